@@ -5,10 +5,8 @@ AudioDecoder::AudioDecoder() : DecoderFilter(QStringLiteral("audio decode")) {}
 AudioDecoder::~AudioDecoder() { StopDecoding(); }
 
 int32_t AudioDecoder::CheckInputType(const Pin& input, const MediaType& type) {
-  return &input == &input_ && type.major == mediatype::kAudio && type.codec &&
-                 type.codec->codec_id == AV_CODEC_ID_AAC
-             ? hr::Ok
-             : hr::TypeNotAccepted;
+  if (&input != &input_ || type.major != mediatype::kAudio || !type.codec) return hr::TypeNotAccepted;
+  return avcodec_find_decoder(type.codec->codec_id) ? hr::Ok : hr::TypeNotAccepted;
 }
 
 int32_t AudioDecoder::CompleteConnect(Pin& pin) {
@@ -26,6 +24,13 @@ int32_t AudioDecoder::CompleteConnect(Pin& pin) {
 void AudioDecoder::StartStreaming(const StreamingContext&) { decoder_.Start(); }
 
 void AudioDecoder::OnFrame(StreamDecoder::Frame&& f) {
+  if (!f.frame || f.frame->nb_samples <= 0) return;
+  if (f.serial != serial_) {
+    serial_ = f.serial;
+    nextStart_ = f.segmentStart;
+  }
+  if (f.frame->best_effort_timestamp == AV_NOPTS_VALUE) f.start = nextStart_;
+  nextStart_ = f.start + f.duration;
   if (f.start + f.duration <= f.segmentStart) return;  // before the seek target
   MediaSample s;
   s.serial = f.serial;

@@ -1,5 +1,8 @@
-// The AAC audio decoder component, which intelligent connect inserts between the splitter's
-// audio pin and the audio renderer; decodes on its own thread.
+// The audio decoder component, which intelligent connect inserts between the splitter's audio pin
+// and the audio renderer. It takes every codec libavcodec decodes (AAC, PCM in its many forms,
+// mu-law and A-law, ADPCM, MP3...), as the recorders write all of them, and hands on decoded
+// frames in the codec's own sample format; the renderer converts them for its device. Decodes on
+// its own thread.
 #pragma once
 
 #include "decoderfilter.h"
@@ -15,4 +18,9 @@ class AudioDecoder : public DecoderFilter {
 
  private:
   void OnFrame(StreamDecoder::Frame&& f) override;
+
+  // Decode thread only: where the next frame starts when its packet carried no time (some AVI
+  // writers stamp only the first chunk of a stream).
+  int serial_ = -1;
+  MediaTime nextStart_{0};
 };

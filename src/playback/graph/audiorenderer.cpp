@@ -14,18 +14,28 @@ extern "C" {
 }
 
 namespace {
+using namespace std::chrono_literals;
+
 constexpr int kSampleRate = 48000;
 constexpr int kChannels = 2;
-constexpr int kBytesPerSecond = kSampleRate * kChannels * 2;
+constexpr int kFrameBytes = kChannels * 2;
+constexpr AVRational kDeviceTimeBase{1, kSampleRate};
 // Decoded audio held ahead of the device: enough to cover a busy UI thread, short enough that
 // a pause or a seek is heard at once.
-constexpr MediaTime kMaxBuffered = std::chrono::milliseconds(300);
+constexpr MediaTime kMaxBuffered = 300ms;
 // A silent renderer waits for the clock in slices this long so it notices a pause or a seek.
-constexpr auto kPaceSlice = std::chrono::milliseconds(50);
+constexpr auto kPaceSlice = 50ms;
+// Sound this close to its place on the timeline is taken as in place: the times of contiguous
+// audio wobble by a sample or two through resampling and rounding, and cutting or padding by
+// that little would only click.
+constexpr MediaTime kPlaceTolerance = 4ms;
+// The longest the clock waits at a new start for the device to play. The device starts within a
+// buffer's length (about 150 ms); one that takes longer is in trouble, and the pictures must not
+// wait on it.
+constexpr auto kMaxHold = 1s;
 
-MediaTime BytesToTime(qint64 bytes) {
-  return mediatime::FromStreamTicks(bytes / (kChannels * 2), AVRational{1, kSampleRate});
-}
+MediaTime FramesToTime(int64_t frames) { return mediatime::FromStreamTicks(frames, kDeviceTimeBase); }
+int64_t TimeToFrames(MediaTime t) { return mediatime::ToStreamTicks(t, kDeviceTimeBase); }
 
 // Hands the sink's reads to the renderer.
 class SinkDevice : public QIODevice {
@@ -46,7 +56,8 @@ AudioRenderer::AudioRenderer() { AddPin(QStringLiteral("Audio Input pin (rendere
 
 AudioRenderer::~AudioRenderer() {
   Abort();
-  if (sink_) sink_->stop();
+  StopSink();
+  av_channel_layout_uninit(&swrLayout_);
 }
 
 void AudioRenderer::SetAudioOutput(AudioOutput* output) {
@@ -59,8 +70,12 @@ void AudioRenderer::SetAudioOutput(AudioOutput* output) {
 }
 
 bool AudioRenderer::IsAudible() const {
+  return sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState);
+}
+
+AudioRenderer::Statistics AudioRenderer::Stats() const {
   std::lock_guard lock(mutex_);
-  return audible_;
+  return stats_;
 }
 
 int32_t AudioRenderer::CheckInputType(const Pin&, const MediaType& type) {
@@ -84,7 +99,8 @@ void AudioRenderer::StartStreaming(const StreamingContext& context) {
       sink_ = std::make_unique<QAudioSink>(device, format);
       sink_->setVolume(output_->Gain());
       device_ = std::make_unique<SinkDevice>(*this);
-      device_->open(QIODevice::ReadOnly);
+      // Unbuffered: every byte read is one the sink plays, which the timeline counts on.
+      device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
   }
   UpdateSink();
@@ -99,121 +115,227 @@ void AudioRenderer::Abort() {
 }
 
 void AudioRenderer::Join() {
-  if (sink_) sink_->stop();
+  StopSink();
+  std::lock_guard lock(mutex_);
+  chunks_.clear();
+  bufferedBytes_ = 0;
 }
 
 void AudioRenderer::ClockChanged() { UpdateSink(); }
 
 void AudioRenderer::UpdateSink() {
-  const bool play = sink_ && clock_ && clock_->IsRunning() && clock_->Rate() == 1.0;
+  const bool usable = sink_ && clock_ && clock_->Rate() == 1.0;
   {
     std::lock_guard lock(mutex_);
-    audible_ = play;
+    toSink_ = usable;
     // Muted for another rate: what is buffered would sound, and set the clock, behind the
-    // pictures once the rate is 1.0 again. A pause keeps it, to go on where it stopped.
-    if (clock_ && clock_->Rate() != 1.0) {
+    // pictures once the rate is 1.0 again.
+    if (!usable) {
       chunks_.clear();
       bufferedBytes_ = 0;
     }
   }
-  if (sink_) {
-    if (play) {
-      if (sink_->state() == QAudio::StoppedState)
-        sink_->start(device_.get());
-      else
-        sink_->resume();
-    } else if (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState) {
-      sink_->suspend();
-    }
-  }
   changed_.notify_all();
+  if (!sink_) return;
+  if (!usable) {
+    StopSink();
+  } else if (clock_->IsRunning()) {
+    if (sink_->state() == QAudio::StoppedState)
+      StartSink();
+    else if (sink_->state() == QAudio::SuspendedState)
+      sink_->resume();
+  } else if (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState) {
+    // A pause keeps what the device holds, to go on where it stopped.
+    sink_->suspend();
+  }
+}
+
+void AudioRenderer::StartSink() {
+  written_ = 0;
+  anchored_ = false;
+  sink_->start(device_.get());
+}
+
+void AudioRenderer::StopSink() {
+  written_ = 0;
+  anchored_ = false;
+  if (sink_ && sink_->state() != QAudio::StoppedState) sink_->stop();
 }
 
 void AudioRenderer::Receive(Pin&, MediaSample&& sample) {
-  if (unthrottled_ || sample.endOfStream || !sample.frame) return;
-  bool audible;
   {
     std::lock_guard lock(mutex_);
     if (aborted_ || sample.serial != serial_) return;
-    audible = audible_;
+    if (sample.endOfStream) {
+      stats_.endOfStream = true;
+      return;
+    }
+    if (!sample.frame) return;
+    ++stats_.framesReceived;
+    stats_.samplesReceived += sample.frame->nb_samples;
+    stats_.sampleRate = sample.frame->sample_rate;
+    stats_.channels = sample.frame->ch_layout.nb_channels;
+    if (stats_.firstStart.count() < 0) stats_.firstStart = sample.start;
+    stats_.lastEnd = std::max(stats_.lastEnd, sample.start + sample.duration);
   }
-  if (audible)
-    Play(std::move(sample));
-  else
-    Pace(sample);
+  if (unthrottled_) return;
+  if (Pace(sample)) Queue(std::move(sample));
 }
 
-void AudioRenderer::Pace(const MediaSample& sample) {
+bool AudioRenderer::Pace(const MediaSample& sample) {
   std::unique_lock lock(mutex_);
-  while (!aborted_ && sample.serial == serial_ && !audible_) {
+  while (!aborted_ && sample.serial == serial_) {
+    if (toSink_) return true;
     const auto delay = clock_ ? clock_->WallDelayUntil(sample.start) : std::nullopt;
-    if (delay && delay->count() == 0) return;
+    if (delay && delay->count() == 0) return false;
     const auto slice = delay ? std::min<std::chrono::nanoseconds>(*delay, kPaceSlice) : kPaceSlice;
     changed_.wait_for(lock, slice);
   }
+  return false;
 }
 
-void AudioRenderer::Play(MediaSample&& sample) {
-  const AVFrame& f = *sample.frame;
-  if (!swr_) {
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, kChannels);
-    AVChannelLayout inLayout;
-    if (av_channel_layout_copy(&inLayout, &f.ch_layout) < 0) return;
-    SwrContext* raw = nullptr;
-    const int made = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, kSampleRate, &inLayout,
-                            static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    if (made < 0) return;
-    swr_.reset(raw);
-    if (swr_init(swr_.get()) < 0) {
-      swr_.reset();
-      return;
-    }
-  }
-  const int outSamples = swr_get_out_samples(swr_.get(), f.nb_samples);
-  QByteArray bytes(outSamples * kChannels * 2, Qt::Uninitialized);
-  uint8_t* out[1] = {reinterpret_cast<uint8_t*>(bytes.data())};
-  const int got = swr_convert(swr_.get(), out, outSamples, const_cast<const uint8_t**>(f.extended_data),
-                              f.nb_samples);
-  if (got <= 0) return;
-  bytes.resize(got * kChannels * 2);
+void AudioRenderer::Queue(MediaSample&& sample) {
+  QByteArray bytes;
+  MediaTime start{0};
+  if (!Convert(*sample.frame, sample.serial, sample.start, &bytes, &start)) return;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] {
-    return aborted_ || sample.serial != serial_ || !audible_ || BufferedLocked() < kMaxBuffered;
+    return aborted_ || sample.serial != serial_ || !toSink_ || BufferedLocked() < kMaxBuffered;
   });
-  if (aborted_ || sample.serial != serial_) return;
+  if (aborted_ || sample.serial != serial_ || !toSink_) return;
   bufferedBytes_ += bytes.size();
-  chunks_.push_back({sample.start, std::move(bytes), 0});
+  chunks_.push_back({start, std::move(bytes), 0});
 }
 
-MediaTime AudioRenderer::BufferedLocked() const { return BytesToTime(bufferedBytes_); }
+bool AudioRenderer::Convert(const AVFrame& f, int serial, MediaTime frameStart, QByteArray* bytes,
+                            MediaTime* start) {
+  AVChannelLayout in{};
+  // PCM in AVI often says how many channels but not which; take the usual ones for that count.
+  if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    av_channel_layout_default(&in, f.ch_layout.nb_channels);
+  } else if (av_channel_layout_copy(&in, &f.ch_layout) < 0) {
+    return false;
+  }
+  // A new converter for another input, and after a seek: the old one still holds samples from
+  // before it.
+  const bool reuse = swr_ && serial == swrSerial_ && f.sample_rate == swrRate_ && f.format == swrFormat_ &&
+                     av_channel_layout_compare(&in, &swrLayout_) == 0;
+  if (reuse) {
+    av_channel_layout_uninit(&in);
+  } else {
+    swr_.reset();
+    av_channel_layout_uninit(&swrLayout_);
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, kChannels);
+    SwrContext* raw = nullptr;
+    const int made = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, kSampleRate, &in,
+                                         static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
+    SwrContextUPtr converter(raw);
+    if (made < 0 || !converter || swr_init(converter.get()) < 0) {
+      av_channel_layout_uninit(&in);
+      return false;
+    }
+    swr_ = std::move(converter);
+    swrLayout_ = in;  // takes over what `in` holds
+    swrRate_ = f.sample_rate;
+    swrFormat_ = f.format;
+    swrSerial_ = serial;
+  }
+  // The converter's output starts with what it still holds of the frames before.
+  const int64_t held = swr_get_delay(swr_.get(), kSampleRate);
+  const int capacity = swr_get_out_samples(swr_.get(), f.nb_samples);
+  if (capacity <= 0) return false;
+  bytes->resize(static_cast<qsizetype>(capacity) * kFrameBytes);
+  uint8_t* out[1] = {reinterpret_cast<uint8_t*>(bytes->data())};
+  const int got =
+      swr_convert(swr_.get(), out, capacity, const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
+  if (got <= 0) return false;
+  bytes->resize(static_cast<qsizetype>(got) * kFrameBytes);
+  *start = frameStart - FramesToTime(held);
+  return true;
+}
+
+MediaTime AudioRenderer::BufferedLocked() const { return FramesToTime(bufferedBytes_ / kFrameBytes); }
 
 qint64 AudioRenderer::ReadAudio(char* data, qint64 maxSize) {
-  qint64 done = 0;
-  MediaTime heard{-1};
+  const qint64 frames = maxSize / kFrameBytes;
   {
     std::lock_guard lock(mutex_);
-    while (done < maxSize && !chunks_.empty()) {
-      Chunk& c = chunks_.front();
-      const qint64 n = std::min<qint64>(maxSize - done, c.bytes.size() - c.offset);
-      std::memcpy(data + done, c.bytes.constData() + c.offset, n);
-      c.offset += n;
-      done += n;
-      bufferedBytes_ -= n;
-      heard = c.start + BytesToTime(c.offset);
-      if (c.offset == c.bytes.size()) chunks_.pop_front();
-    }
+    FillLocked(data, frames);
   }
   changed_.notify_all();
-  if (done < maxSize) {
-    std::memset(data + done, 0, maxSize - done);  // underrun: silence keeps the device running
+  written_ += frames;
+  if (clock_ && clock_->IsRunning()) {
+    if (const auto heard = HeardPosition()) clock_->SyncToMaster(*heard);
   }
-  if (heard.count() >= 0 && clock_ && sink_) {
-    const qint64 queued = sink_->bufferSize() - sink_->bytesFree();
-    clock_->SyncToMaster(heard - BytesToTime(std::max<qint64>(queued, 0)));
+  return frames * kFrameBytes;
+}
+
+qint64 AudioRenderer::FillLocked(char* data, qint64 frames) {
+  qint64 done = 0;
+  const auto silence = [&](qint64 n) {
+    std::memset(data + done * kFrameBytes, 0, static_cast<size_t>(n) * kFrameBytes);
+    done += n;
+    stats_.silenceFrames += n;
+  };
+  while (done < frames) {
+    if (!anchored_) {
+      // Nothing of the current position yet: keep the device running with silence that stands
+      // for no time, and start the timeline when there is sound to put on it.
+      if (chunks_.empty() || !clock_ || !clock_->IsRunning()) {
+        silence(frames - done);
+        break;
+      }
+      anchored_ = true;
+      anchorFrame_ = written_ + done;
+      anchor_ = clock_->Position();
+      anchorSerial_ = serial_;
+      clock_->HoldForMaster(anchor_, kMaxHold);
+    }
+    const MediaTime cursor = anchor_ + FramesToTime(written_ + done - anchorFrame_);
+    // Sound whose time has passed is cut, so what follows keeps its place.
+    while (!chunks_.empty()) {
+      Chunk& c = chunks_.front();
+      const MediaTime at = c.start + FramesToTime(c.offset / kFrameBytes);
+      if (cursor - at <= kPlaceTolerance) break;
+      const qint64 cut = std::min<qint64>(TimeToFrames(cursor - at), (c.bytes.size() - c.offset) / kFrameBytes);
+      c.offset += cut * kFrameBytes;
+      bufferedBytes_ -= cut * kFrameBytes;
+      stats_.lateFrames += cut;
+      if (c.offset >= c.bytes.size()) chunks_.pop_front();
+    }
+    // Decoding behind, a gap in the stream or its end: the timeline goes on in silence, so the
+    // clock, which follows it, never waits on decoding.
+    if (chunks_.empty()) {
+      silence(frames - done);
+      break;
+    }
+    Chunk& c = chunks_.front();
+    const MediaTime at = c.start + FramesToTime(c.offset / kFrameBytes);
+    if (at - cursor > kPlaceTolerance) {
+      silence(std::min<qint64>(frames - done, TimeToFrames(at - cursor)));
+      continue;
+    }
+    const qint64 n = std::min<qint64>(frames - done, (c.bytes.size() - c.offset) / kFrameBytes);
+    std::memcpy(data + done * kFrameBytes, c.bytes.constData() + c.offset, static_cast<size_t>(n) * kFrameBytes);
+    c.offset += n * kFrameBytes;
+    bufferedBytes_ -= n * kFrameBytes;
+    done += n;
+    stats_.soundFrames += n;
+    if (c.offset >= c.bytes.size()) chunks_.pop_front();
   }
-  return maxSize;
+  return done;
+}
+
+std::optional<MediaTime> AudioRenderer::HeardPosition() const {
+  if (!sink_ || !anchored_ || sink_->state() == QAudio::StoppedState) return std::nullopt;
+  {
+    std::lock_guard lock(mutex_);
+    if (anchorSerial_ != serial_) return std::nullopt;
+  }
+  const int64_t played = sink_->processedUSecs() * kSampleRate / 1'000'000;
+  if (played < anchorFrame_) return std::nullopt;
+  return anchor_ + FramesToTime(played - anchorFrame_);
 }
 
 void AudioRenderer::Flush(Pin&, int serial, MediaTime) {
@@ -222,8 +344,14 @@ void AudioRenderer::Flush(Pin&, int serial, MediaTime) {
     serial_ = serial;
     chunks_.clear();
     bufferedBytes_ = 0;
+    stats_.firstStart = MediaTime(-1);
+    stats_.lastEnd = MediaTime(0);
+    stats_.endOfStream = false;
   }
   changed_.notify_all();
+  // What the device still holds belongs to the old position; a new stream drops it.
+  StopSink();
+  UpdateSink();
 }
 
 int32_t AudioRenderer::put_Balance(long balance) {

@@ -1,7 +1,15 @@
-// "DirectSound Audio Renderer": plays decoded audio through Qt Multimedia at the process volume,
-// and as the master clock corrects the playback clock to what is being heard. Without an output
-// device, or at a rate other than 1.0 (where pitch-correct stretching is not offered), it stays
-// silent: it takes each frame when the clock reaches it and drops it, so the graph keeps time.
+// "DirectSound Audio Renderer": plays decoded audio of any sample format, rate and channel layout
+// through Qt Multimedia at the process volume, converted with libswresample to the device's
+// format, and as the master clock corrects the playback clock to what is being heard. Without an
+// output device, or at a rate other than 1.0 (where pitch-correct stretching is not offered), it
+// stays silent: it takes each frame when the clock reaches it and drops it, so the graph keeps
+// time.
+//
+// What goes to the device is laid on the media timeline from the clock's position when sound
+// starts (at a run, after a seek or a rate change): silence fills the time before the first
+// sample and any gap or shortfall of decoding, sound that comes too late for its place is cut.
+// So the device plays each sample when it is due and never pulls the clock to a sample that is
+// not; the clock waits at that position only until the device plays it.
 #pragma once
 
 #include "avptr.h"
@@ -16,6 +24,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class AudioOutput;
 class QAudioSink;
@@ -30,6 +39,28 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   void SetAudioOutput(AudioOutput* output);
   bool IsAudible() const;
 
+  struct Statistics {
+    // Decoded frames that reached the renderer, and their samples per channel.
+    int64_t framesReceived = 0;
+    int64_t samplesReceived = 0;
+    // Of the last frame received.
+    int sampleRate = 0;
+    int channels = 0;
+    // The span of media time the frames received covered, since streaming or a seek started.
+    MediaTime firstStart{-1};
+    MediaTime lastEnd{0};
+    bool endOfStream = false;
+    // Device frames handed to the sink: decoded sound, and silence laid in or padding an underrun.
+    int64_t soundFrames = 0;
+    int64_t silenceFrames = 0;
+    // Decoded device frames dropped because their time had passed when their turn came.
+    int64_t lateFrames = 0;
+  };
+  Statistics Stats() const;
+  // The media time the device plays now; none while it plays nothing of the current position
+  // (no device, silent rate, nothing started yet or only what came before a seek). UI thread.
+  std::optional<MediaTime> HeardPosition() const;
+
   int32_t CheckInputType(const Pin& input, const MediaType& type) override;
   void StartStreaming(const StreamingContext& context) override;
   void Abort() override;
@@ -43,38 +74,59 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   int32_t put_Balance(long balance) override;
   int32_t get_Balance(long* balance) const override;
 
-  // Called by the sink's device (UI thread): fills `data` from the buffered audio.
+  // Called by the sink's device (UI thread): fills `data` with the next stretch of the timeline.
   qint64 ReadAudio(char* data, qint64 maxSize);
 
  private:
   struct Chunk {
-    MediaTime start{0};
-    QByteArray bytes;
+    MediaTime start{0};  // of the first device frame in `bytes`
+    QByteArray bytes;    // device format
     qsizetype offset = 0;
   };
   void UpdateSink();
-  void Pace(const MediaSample& sample);
-  void Play(MediaSample&& sample);
+  void StartSink();
+  void StopSink();
+  void SyncClock();
+  // Decode thread: waits while the device is not used and the clock has not reached `sample`.
+  // True when the sample is for the device after all.
+  bool Pace(const MediaSample& sample);
+  void Queue(MediaSample&& sample);
+  // Decode thread: the frame in the device's format, and the media time that starts with.
+  bool Convert(const AVFrame& frame, int serial, MediaTime frameStart, QByteArray* bytes, MediaTime* start);
   MediaTime BufferedLocked() const;
+  // Lays the next `frames` device frames of the timeline into `data`.
+  qint64 FillLocked(char* data, qint64 frames);
 
   // UI thread only.
   QPointer<AudioOutput> output_;
   std::unique_ptr<QAudioSink> sink_;
   std::unique_ptr<QIODevice> device_;
   long balance_ = 0;
+  // The timeline of the running sink: frames handed to it since it started, and from frame
+  // anchorFrame_ on, device frame n plays media time anchor_ + (n - anchorFrame_) / rate.
+  int64_t written_ = 0;
+  bool anchored_ = false;
+  int64_t anchorFrame_ = 0;
+  MediaTime anchor_{0};
+  int anchorSerial_ = 0;
 
   // Set when streaming starts.
   PlaybackClock* clock_ = nullptr;
   bool unthrottled_ = false;
 
-  // Decode thread only.
+  // Decode thread only: the converter and what it was made for.
   SwrContextUPtr swr_;
+  AVChannelLayout swrLayout_{};
+  int swrRate_ = 0;
+  int swrFormat_ = -1;
+  int swrSerial_ = -1;
 
   mutable std::mutex mutex_;  // guards the fields below (UI thread and the audio decode thread)
   std::condition_variable changed_;
-  std::deque<Chunk> chunks_;
+  std::deque<Chunk> chunks_;  // of serial_
   qint64 bufferedBytes_ = 0;
   int serial_ = 0;
   bool aborted_ = false;
-  bool audible_ = false;  // the sink plays: running at rate 1.0 with a device
+  bool toSink_ = false;  // decoded audio goes to the device: one exists and the rate is 1.0
+  Statistics stats_;
 };

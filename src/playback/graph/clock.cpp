@@ -6,13 +6,18 @@ PlaybackClock::PlaybackClock(NowFunction now) : now_(std::move(now)) { baseWall_
 
 MediaTime PlaybackClock::PositionLocked() const {
   if (!running_) return base_;
-  const auto elapsed = std::chrono::duration_cast<MediaTime>(now_() - baseWall_);
+  const TimePoint now = now_();
+  // A hold that ran out runs on from the moment it ended.
+  const TimePoint from = held_ ? holdUntil_ : baseWall_;
+  if (now <= from) return base_;
+  const auto elapsed = std::chrono::duration_cast<MediaTime>(now - from);
   return base_ + MediaTime(static_cast<int64_t>(std::llround(elapsed.count() * rate_)));
 }
 
 void PlaybackClock::Start() {
   std::lock_guard lock(mutex_);
   if (running_) return;
+  held_ = false;
   baseWall_ = now_();
   running_ = true;
 }
@@ -21,6 +26,7 @@ void PlaybackClock::Stop() {
   std::lock_guard lock(mutex_);
   if (!running_) return;
   base_ = PositionLocked();
+  held_ = false;
   running_ = false;
 }
 
@@ -31,6 +37,7 @@ bool PlaybackClock::IsRunning() const {
 
 void PlaybackClock::SetPosition(MediaTime position) {
   std::lock_guard lock(mutex_);
+  held_ = false;
   base_ = position;
   baseWall_ = now_();
 }
@@ -43,6 +50,7 @@ MediaTime PlaybackClock::Position() const {
 void PlaybackClock::SetRate(double rate) {
   std::lock_guard lock(mutex_);
   base_ = PositionLocked();
+  held_ = false;
   baseWall_ = now_();
   rate_ = rate;
 }
@@ -64,6 +72,13 @@ void PlaybackClock::SyncToMaster(MediaTime masterPosition) {
   std::lock_guard lock(mutex_);
   const MediaTime own = PositionLocked();
   masterOffset_ = own - masterPosition;
+  if (held_) {
+    // Whatever the offset: the hold waited for exactly this position.
+    held_ = false;
+    base_ = masterPosition;
+    baseWall_ = now_();
+    return;
+  }
   // The device reports its position in periods of about 10 ms; correcting below that would only
   // add jitter to the frame timing.
   if (std::abs(masterOffset_.count()) < MediaTime(std::chrono::milliseconds(10)).count()) return;
@@ -74,4 +89,17 @@ void PlaybackClock::SyncToMaster(MediaTime masterPosition) {
 MediaTime PlaybackClock::LastMasterOffset() const {
   std::lock_guard lock(mutex_);
   return masterOffset_;
+}
+
+void PlaybackClock::HoldForMaster(MediaTime at, std::chrono::nanoseconds atMost) {
+  std::lock_guard lock(mutex_);
+  base_ = at;
+  baseWall_ = now_();
+  held_ = true;
+  holdUntil_ = baseWall_ + std::chrono::duration_cast<TimePoint::duration>(atMost);
+}
+
+bool PlaybackClock::IsHeld() const {
+  std::lock_guard lock(mutex_);
+  return running_ && held_ && now_() < holdUntil_;
 }

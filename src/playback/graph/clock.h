@@ -1,6 +1,8 @@
 // The playback clock: media time advancing with the wall clock at the playback rate while
 // running. "Now" is injectable so tests can drive it; the audio renderer, when it plays, corrects
 // it to the position actually heard (audio is the master), otherwise the system clock rules.
+// When sound starts at a new place, the audio renderer holds the clock there until the device
+// plays it, so pictures and sound leave together instead of the pictures running ahead.
 #pragma once
 
 #include "mediatime.h"
@@ -27,9 +29,14 @@ class PlaybackClock {
   // Wall time until the clock reaches `t`: zero when already there, none while stopped.
   std::optional<std::chrono::nanoseconds> WallDelayUntil(MediaTime t) const;
   // The audio master's position; small drifts are corrected, and the difference is kept for
-  // those who measure synchronisation.
+  // those who measure synchronisation. A hold ends here, at the master's position.
   void SyncToMaster(MediaTime masterPosition);
   MediaTime LastMasterOffset() const;
+  // Keeps the position at `at` until the master reports (SyncToMaster) or `atMost` has passed,
+  // whichever comes first; then it runs on from `at`. Start, Stop, SetPosition and SetRate end it:
+  // whoever moves the clock takes it over.
+  void HoldForMaster(MediaTime at, std::chrono::nanoseconds atMost);
+  bool IsHeld() const;
 
  private:
   MediaTime PositionLocked() const;
@@ -37,8 +44,10 @@ class PlaybackClock {
   const NowFunction now_;
   mutable std::mutex mutex_;  // guards everything below; taken from the UI and streaming threads
   bool running_ = false;
-  MediaTime base_{0};   // position at baseWall_
+  MediaTime base_{0};  // position at baseWall_ (or at holdUntil_ while held)
   TimePoint baseWall_{};
   double rate_ = 1.0;
   MediaTime masterOffset_{0};
+  bool held_ = false;  // at base_ until holdUntil_, running on from there
+  TimePoint holdUntil_{};
 };
