@@ -154,6 +154,9 @@ void AudioRenderer::StartSink() {
   written_ = 0;
   anchored_ = false;
   sink_->start(device_.get());
+  // The device asks for its first sound a period from now; the clock waits for it from here, so
+  // the sound starts with the pictures instead of a period after them.
+  if (clock_ && clock_->IsRunning()) clock_->HoldForMaster(clock_->Position(), kMaxHold);
 }
 
 void AudioRenderer::StopSink() {
@@ -168,6 +171,7 @@ void AudioRenderer::Receive(Pin&, MediaSample&& sample) {
     if (aborted_ || sample.serial != serial_) return;
     if (sample.endOfStream) {
       stats_.endOfStream = true;
+      ended_ = true;
       return;
     }
     if (!sample.frame) return;
@@ -281,8 +285,9 @@ qint64 AudioRenderer::FillLocked(char* data, qint64 frames) {
   while (done < frames) {
     if (!anchored_) {
       // Nothing of the current position yet: keep the device running with silence that stands
-      // for no time, and start the timeline when there is sound to put on it.
-      if (chunks_.empty() || !clock_ || !clock_->IsRunning()) {
+      // for no time, and start the timeline when there is sound to put on it (or the stream
+      // has ended, and silence is all there is).
+      if ((chunks_.empty() && !ended_) || !clock_ || !clock_->IsRunning()) {
         silence(frames - done);
         break;
       }
@@ -334,7 +339,7 @@ std::optional<MediaTime> AudioRenderer::HeardPosition() const {
     if (anchorSerial_ != serial_) return std::nullopt;
   }
   const int64_t played = sink_->processedUSecs() * kSampleRate / 1'000'000;
-  if (played < anchorFrame_) return std::nullopt;
+  if (played <= anchorFrame_) return std::nullopt;
   return anchor_ + FramesToTime(played - anchorFrame_);
 }
 
@@ -347,6 +352,7 @@ void AudioRenderer::Flush(Pin&, int serial, MediaTime) {
     stats_.firstStart = MediaTime(-1);
     stats_.lastEnd = MediaTime(0);
     stats_.endOfStream = false;
+    ended_ = false;
   }
   changed_.notify_all();
   // What the device still holds belongs to the old position; a new stream drops it.

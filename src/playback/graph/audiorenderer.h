@@ -128,5 +128,6 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   int serial_ = 0;
   bool aborted_ = false;
   bool toSink_ = false;  // decoded audio goes to the device: one exists and the rate is 1.0
+  bool ended_ = false;   // the stream's end of serial_ came
   Statistics stats_;
 };
