@@ -5,9 +5,12 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -20,8 +23,8 @@ constexpr int kSampleRate = 48000;
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = kChannels * 2;
 constexpr AVRational kDeviceTimeBase{1, kSampleRate};
-// Decoded audio held ahead of the device: enough to cover a busy UI thread, short enough that
-// a pause or a seek is heard at once.
+// Decoded audio held ahead of the device: enough to cover a late decoder, short enough that a
+// pause or a seek is heard at once.
 constexpr MediaTime kMaxBuffered = 300ms;
 // A silent renderer waits for the clock in slices this long so it notices a pause or a seek.
 constexpr auto kPaceSlice = 50ms;
@@ -30,52 +33,333 @@ constexpr auto kPaceSlice = 50ms;
 // that little would only click.
 constexpr MediaTime kPlaceTolerance = 4ms;
 // The longest the clock waits at a new start for the device to play. The device starts within a
-// buffer's length (about 150 ms); one that takes longer is in trouble, and the pictures must not
-// wait on it.
+// few tens of milliseconds; one that takes longer is in trouble, and the pictures must not wait
+// on it.
 constexpr auto kMaxHold = 1s;
+// The sink asks for data every 20 ms; between its requests the position heard is carried
+// forward, at most this far.
+constexpr auto kMaxCarry = 40ms;
+// A device that has asked for nothing this long has stalled (the sink asks every 20 ms): the
+// clock waits with the sound. When the sound comes back this far behind the clock, the wait ran
+// out and the pictures went on; the sound then starts again at the pictures' place.
+constexpr auto kStallAfter = 60ms;
+constexpr MediaTime kLostAfter = 250ms;
 
 MediaTime FramesToTime(int64_t frames) { return mediatime::FromStreamTicks(frames, kDeviceTimeBase); }
 int64_t TimeToFrames(MediaTime t) { return mediatime::ToStreamTicks(t, kDeviceTimeBase); }
 
-// Hands the sink's reads to the renderer.
-class SinkDevice : public QIODevice {
- public:
-  explicit SinkDevice(AudioRenderer& renderer) : renderer_(renderer) {}
-  bool isSequential() const override { return true; }
+}  // namespace
 
- protected:
-  qint64 readData(char* data, qint64 maxSize) override { return renderer_.ReadAudio(data, maxSize); }
-  qint64 writeData(const char*, qint64) override { return -1; }
+// Owns the sink on the audio thread and feeds it from the renderer's queue, laying what it writes
+// on the media timeline, and reports what the device plays to the clock.
+class AudioRenderer::Feeder : public QObject {
+ public:
+  explicit Feeder(AudioRenderer& renderer) : renderer_(renderer) {
+    watchdog_.setInterval(20);
+    connect(&watchdog_, &QTimer::timeout, this, &Feeder::Watch);
+  }
+
+  // Audio thread, all of them.
+  void Open(const QAudioDevice& device, double gain);
+  void Apply(SinkState wanted, PlaybackClock* clock);
+  // Stops the sink: what the device still holds is dropped.
+  void Drop() { Stop(); }
+  void SetVolume(double gain) {
+    if (sink_) sink_->setVolume(gain);
+  }
+  // Ends the sink and then the thread.
+  void Shutdown() {
+    Stop();
+    sink_.reset();
+    device_.reset();
+    QThread::currentThread()->quit();
+  }
+  qint64 Read(char* data, qint64 maxSize);
 
  private:
+  // Hands the sink's reads to the feeder.
+  class Device : public QIODevice {
+   public:
+    explicit Device(Feeder& feeder) : feeder_(feeder) {}
+    bool isSequential() const override { return true; }
+
+   protected:
+    qint64 readData(char* data, qint64 maxSize) override { return feeder_.Read(data, maxSize); }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+   private:
+    Feeder& feeder_;
+  };
+
+  void Start();
+  void Stop();
+  void Watch();
+  void Publish(std::optional<MediaTime> heard, bool moving);
+  std::optional<MediaTime> Heard() const;
+  // Lays the next `frames` device frames of the timeline into `data` (renderer's mutex held).
+  void FillLocked(char* data, qint64 frames);
+
   AudioRenderer& renderer_;
+  std::unique_ptr<QAudioSink> sink_;
+  std::unique_ptr<Device> device_;
+  QTimer watchdog_{this};  // a child: it moves to the audio thread with the feeder
+  PlaybackClock* clock_ = nullptr;
+  // The timeline of the running sink: frames handed to it since it started, and from frame
+  // anchorFrame_ on, device frame n plays media time anchor_ + (n - anchorFrame_) / rate.
+  int64_t written_ = 0;
+  int64_t pulled_ = 0;    // frames the server had taken at the last read
+  bool playing_ = false;  // the device has been heard playing the timeline
+  bool anchored_ = false;
+  int64_t anchorFrame_ = 0;
+  MediaTime anchor_{0};
+  uint64_t anchorGeneration_ = 0;
+  int anchorSerial_ = 0;
+  // What was heard at the last read, and when; whether the clock waits for a stalled device.
+  std::optional<MediaTime> lastHeard_;
+  std::chrono::steady_clock::time_point lastReadAt_;
+  bool stalled_ = false;
 };
-}  // namespace
+
+void AudioRenderer::Feeder::Open(const QAudioDevice& device, double gain) {
+  QAudioFormat format;
+  format.setSampleRate(kSampleRate);
+  format.setChannelCount(kChannels);
+  format.setSampleFormat(QAudioFormat::Int16);
+  sink_ = std::make_unique<QAudioSink>(device, format);
+  sink_->setVolume(gain);
+  device_ = std::make_unique<Device>(*this);
+  // Unbuffered: every byte read is one the sink plays, which the timeline counts on.
+  device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  // A device that fails (its server gone) must not hold decoding: the renderer goes silent.
+  connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+    if (state != QAudio::StoppedState) return;
+    const QAudio::Error e = sink_->error();
+    if (e != QAudio::OpenError && e != QAudio::FatalError) return;
+    {
+      std::lock_guard lock(renderer_.mutex_);
+      renderer_.deviceFailed_ = true;
+      renderer_.toSink_ = false;
+      renderer_.chunks_.clear();
+      renderer_.bufferedBytes_ = 0;
+    }
+    renderer_.changed_.notify_all();
+  });
+}
+
+void AudioRenderer::Feeder::Apply(SinkState wanted, PlaybackClock* clock) {
+  clock_ = clock;
+  if (!sink_) return;
+  switch (wanted) {
+    case SinkState::Stopped:
+      Stop();
+      break;
+    case SinkState::Paused:
+      // A pause keeps what the device holds, to go on where it stopped.
+      if (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState) sink_->suspend();
+      watchdog_.stop();
+      Publish(Heard(), false);
+      break;
+    case SinkState::Playing:
+      if (sink_->state() == QAudio::StoppedState) {
+        Start();
+      } else if (sink_->state() == QAudio::SuspendedState) {
+        sink_->resume();
+        lastReadAt_ = std::chrono::steady_clock::now();
+        watchdog_.start();
+      }
+      break;
+  }
+}
+
+void AudioRenderer::Feeder::Start() {
+  written_ = 0;
+  pulled_ = 0;
+  playing_ = false;
+  anchored_ = false;
+  lastHeard_.reset();
+  stalled_ = false;
+  Publish(std::nullopt, false);
+  sink_->start(device_.get());
+  lastReadAt_ = std::chrono::steady_clock::now();
+  watchdog_.start();
+  // The device asks for its first sound a period from now; the clock waits for it from here, so
+  // the sound starts with the pictures instead of a period after them.
+  if (clock_) clock_->HoldForMaster(kMaxHold);
+}
+
+void AudioRenderer::Feeder::Stop() {
+  written_ = 0;
+  pulled_ = 0;
+  playing_ = false;
+  anchored_ = false;
+  lastHeard_.reset();
+  stalled_ = false;
+  watchdog_.stop();
+  Publish(std::nullopt, false);
+  if (sink_ && sink_->state() != QAudio::StoppedState) sink_->stop();
+}
+
+void AudioRenderer::Feeder::Watch() {
+  if (stalled_ || !lastHeard_ || !clock_) return;
+  if (std::chrono::steady_clock::now() - lastReadAt_ < kStallAfter) return;
+  stalled_ = true;
+  clock_->HoldAtMaster(*lastHeard_, kMaxHold, anchorGeneration_);
+  Publish(lastHeard_, false);
+}
+
+void AudioRenderer::Feeder::Publish(std::optional<MediaTime> heard, bool moving) {
+  std::lock_guard lock(renderer_.mutex_);
+  const bool current = anchored_ && anchorSerial_ == renderer_.serial_;
+  renderer_.heard_ = current ? heard : std::nullopt;
+  renderer_.heardAt_ = std::chrono::steady_clock::now();
+  renderer_.heardMoving_ = moving;
+}
+
+qint64 AudioRenderer::Feeder::Read(char* data, qint64 maxSize) {
+  const qint64 frames = maxSize / kFrameBytes;
+  // What the server has taken of what was written: all but what its stream buffer still holds.
+  const qint64 held = std::max<qint64>(sink_->bufferSize() - sink_->bytesFree(), 0) / kFrameBytes;
+  pulled_ = std::max<int64_t>(written_ - held, 0);
+  {
+    std::lock_guard lock(renderer_.mutex_);
+    FillLocked(data, frames);
+  }
+  renderer_.changed_.notify_all();
+  written_ += frames;
+  const std::optional<MediaTime> heard = Heard();
+  lastReadAt_ = std::chrono::steady_clock::now();
+  lastHeard_ = heard;
+  Publish(heard, heard.has_value());
+  if (heard) {
+    playing_ = true;
+    if (std::exchange(stalled_, false) && clock_ && clock_->Position() - *heard > kLostAfter) {
+      // Not from inside the sink's own call.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            Stop();
+            Start();
+          },
+          Qt::QueuedConnection);
+    } else if (clock_) {
+      clock_->SyncToMaster(*heard, anchorGeneration_);
+    }
+  }
+  return frames * kFrameBytes;
+}
+
+std::optional<MediaTime> AudioRenderer::Feeder::Heard() const {
+  if (!sink_ || !anchored_ || sink_->state() == QAudio::StoppedState) return std::nullopt;
+  int64_t played = sink_->processedUSecs() * kSampleRate / 1'000'000;
+  // The sink's own count runs ahead while its stream starts: it counts from when the stream was
+  // made, not from when the device began to play. Until then, nothing counts as heard that the
+  // server has not taken yet. (Later the server's share, known only as of its last request, is
+  // the worse measure.)
+  if (!playing_) played = std::min(played, pulled_);
+  if (played <= anchorFrame_) return std::nullopt;
+  return anchor_ + FramesToTime(played - anchorFrame_);
+}
+
+void AudioRenderer::Feeder::FillLocked(char* data, qint64 frames) {
+  AudioRenderer& r = renderer_;
+  qint64 done = 0;
+  const auto silence = [&](qint64 n) {
+    std::memset(data + done * kFrameBytes, 0, static_cast<size_t>(n) * kFrameBytes);
+    done += n;
+    r.stats_.silenceFrames += n;
+  };
+  // A seek came and the device is about to be stopped: what is written now is never heard.
+  if (anchored_ && anchorSerial_ != r.serial_) {
+    silence(frames);
+    return;
+  }
+  while (done < frames) {
+    if (!anchored_) {
+      // Nothing of the current position yet: keep the device running with silence that stands
+      // for no time, and start the timeline when there is sound to put on it (or the stream
+      // has ended, and silence is all there is).
+      const auto hold = (!r.chunks_.empty() || r.ended_) && clock_ ? clock_->HoldForMaster(kMaxHold) : std::nullopt;
+      if (!hold) {
+        silence(frames - done);
+        break;
+      }
+      anchored_ = true;
+      anchorFrame_ = written_ + done;
+      anchor_ = hold->at;
+      anchorGeneration_ = hold->generation;
+      anchorSerial_ = r.serial_;
+    }
+    const MediaTime cursor = anchor_ + FramesToTime(written_ + done - anchorFrame_);
+    // Sound whose time has passed is cut, so what follows keeps its place.
+    while (!r.chunks_.empty()) {
+      Chunk& c = r.chunks_.front();
+      const MediaTime at = c.start + FramesToTime(c.offset / kFrameBytes);
+      if (cursor - at <= kPlaceTolerance) break;
+      const qint64 cut = std::min<qint64>(TimeToFrames(cursor - at), (c.bytes.size() - c.offset) / kFrameBytes);
+      c.offset += cut * kFrameBytes;
+      r.bufferedBytes_ -= cut * kFrameBytes;
+      r.stats_.lateFrames += cut;
+      if (c.offset >= c.bytes.size()) r.chunks_.pop_front();
+    }
+    // Decoding behind, a gap in the stream or its end: the timeline goes on in silence, so the
+    // clock, which follows it, never waits on decoding.
+    if (r.chunks_.empty()) {
+      silence(frames - done);
+      break;
+    }
+    Chunk& c = r.chunks_.front();
+    const MediaTime at = c.start + FramesToTime(c.offset / kFrameBytes);
+    if (at - cursor > kPlaceTolerance) {
+      silence(std::min<qint64>(frames - done, TimeToFrames(at - cursor)));
+      continue;
+    }
+    const qint64 n = std::min<qint64>(frames - done, (c.bytes.size() - c.offset) / kFrameBytes);
+    std::memcpy(data + done * kFrameBytes, c.bytes.constData() + c.offset, static_cast<size_t>(n) * kFrameBytes);
+    c.offset += n * kFrameBytes;
+    r.bufferedBytes_ -= n * kFrameBytes;
+    done += n;
+    r.stats_.soundFrames += n;
+    if (c.offset >= c.bytes.size()) r.chunks_.pop_front();
+  }
+}
 
 AudioRenderer::AudioRenderer() { AddPin(QStringLiteral("Audio Input pin (rendered)"), PinDirection::Input); }
 
 AudioRenderer::~AudioRenderer() {
   Abort();
-  StopSink();
+  if (thread_) {
+    Post([](Feeder& f) { f.Shutdown(); });
+    thread_->wait();
+    delete feeder_;
+  }
   av_channel_layout_uninit(&swrLayout_);
+}
+
+void AudioRenderer::Post(std::function<void(Feeder&)> call) {
+  if (!feeder_) return;
+  QMetaObject::invokeMethod(
+      feeder_, [feeder = feeder_, call = std::move(call)] { call(*feeder); }, Qt::QueuedConnection);
 }
 
 void AudioRenderer::SetAudioOutput(AudioOutput* output) {
   if (output_) disconnect(output_, nullptr, this, nullptr);
   output_ = output;
   if (output_)
-    connect(output_, &AudioOutput::volumeChanged, this, [this](double gain) {
-      if (sink_) sink_->setVolume(gain);
-    });
-}
-
-bool AudioRenderer::IsAudible() const {
-  return sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState);
+    connect(output_, &AudioOutput::volumeChanged, this,
+            [this](double gain) { Post([gain](Feeder& f) { f.SetVolume(gain); }); });
 }
 
 AudioRenderer::Statistics AudioRenderer::Stats() const {
   std::lock_guard lock(mutex_);
   return stats_;
+}
+
+std::optional<MediaTime> AudioRenderer::HeardPosition() const {
+  std::lock_guard lock(mutex_);
+  if (!heard_ || !heardMoving_) return heard_;
+  const auto carried = std::min<std::chrono::steady_clock::duration>(std::chrono::steady_clock::now() - heardAt_,
+                                                                     kMaxCarry);
+  return *heard_ + std::chrono::duration_cast<MediaTime>(carried);
 }
 
 int32_t AudioRenderer::CheckInputType(const Pin&, const MediaType& type) {
@@ -89,18 +373,19 @@ void AudioRenderer::StartStreaming(const StreamingContext& context) {
     std::lock_guard lock(mutex_);
     aborted_ = false;
   }
-  if (!sink_ && output_ && output_->HasDevice() && !unthrottled_) {
+  if (!thread_ && output_ && output_->HasDevice() && !unthrottled_) {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     QAudioFormat format;
     format.setSampleRate(kSampleRate);
     format.setChannelCount(kChannels);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isNull() && device.isFormatSupported(format)) {
-      sink_ = std::make_unique<QAudioSink>(device, format);
-      sink_->setVolume(output_->Gain());
-      device_ = std::make_unique<SinkDevice>(*this);
-      // Unbuffered: every byte read is one the sink plays, which the timeline counts on.
-      device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+      thread_ = std::make_unique<QThread>();
+      thread_->setObjectName(QStringLiteral("audio out"));
+      feeder_ = new Feeder(*this);
+      feeder_->moveToThread(thread_.get());
+      thread_->start(QThread::TimeCriticalPriority);
+      Post([device, gain = output_->Gain()](Feeder& f) { f.Open(device, gain); });
     }
   }
   UpdateSink();
@@ -115,7 +400,8 @@ void AudioRenderer::Abort() {
 }
 
 void AudioRenderer::Join() {
-  StopSink();
+  Post([](Feeder& f) { f.Drop(); });
+  sinkStarted_ = false;
   std::lock_guard lock(mutex_);
   chunks_.clear();
   bufferedBytes_ = 0;
@@ -124,9 +410,10 @@ void AudioRenderer::Join() {
 void AudioRenderer::ClockChanged() { UpdateSink(); }
 
 void AudioRenderer::UpdateSink() {
-  const bool usable = sink_ && clock_ && clock_->Rate() == 1.0;
+  bool usable = thread_ && clock_ && clock_->Rate() == 1.0;
   {
     std::lock_guard lock(mutex_);
+    usable = usable && !deviceFailed_;
     toSink_ = usable;
     // Muted for another rate: what is buffered would sound, and set the clock, behind the
     // pictures once the rate is 1.0 again.
@@ -136,33 +423,15 @@ void AudioRenderer::UpdateSink() {
     }
   }
   changed_.notify_all();
-  if (!sink_) return;
-  if (!usable) {
-    StopSink();
-  } else if (clock_->IsRunning()) {
-    if (sink_->state() == QAudio::StoppedState)
-      StartSink();
-    else if (sink_->state() == QAudio::SuspendedState)
-      sink_->resume();
-  } else if (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState) {
-    // A pause keeps what the device holds, to go on where it stopped.
-    sink_->suspend();
-  }
-}
-
-void AudioRenderer::StartSink() {
-  written_ = 0;
-  anchored_ = false;
-  sink_->start(device_.get());
-  // The device asks for its first sound a period from now; the clock waits for it from here, so
-  // the sound starts with the pictures instead of a period after them.
-  if (clock_ && clock_->IsRunning()) clock_->HoldForMaster(clock_->Position(), kMaxHold);
-}
-
-void AudioRenderer::StopSink() {
-  written_ = 0;
-  anchored_ = false;
-  if (sink_ && sink_->state() != QAudio::StoppedState) sink_->stop();
+  if (!thread_) return;
+  const SinkState wanted = !usable ? SinkState::Stopped
+                           : clock_->IsRunning() ? SinkState::Playing
+                                                 : SinkState::Paused;
+  // Sound starts afresh: the clock waits from this moment, not from when the audio thread gets
+  // to it.
+  if (wanted == SinkState::Playing && !sinkStarted_) clock_->HoldForMaster(kMaxHold);
+  if (wanted != SinkState::Paused) sinkStarted_ = wanted == SinkState::Playing;
+  Post([wanted, clock = clock_](Feeder& f) { f.Apply(wanted, clock); });
 }
 
 void AudioRenderer::Receive(Pin&, MediaSample&& sample) {
@@ -261,102 +530,22 @@ bool AudioRenderer::Convert(const AVFrame& f, int serial, MediaTime frameStart, 
 
 MediaTime AudioRenderer::BufferedLocked() const { return FramesToTime(bufferedBytes_ / kFrameBytes); }
 
-qint64 AudioRenderer::ReadAudio(char* data, qint64 maxSize) {
-  const qint64 frames = maxSize / kFrameBytes;
-  {
-    std::lock_guard lock(mutex_);
-    FillLocked(data, frames);
-  }
-  changed_.notify_all();
-  written_ += frames;
-  if (clock_ && clock_->IsRunning()) {
-    if (const auto heard = HeardPosition()) clock_->SyncToMaster(*heard);
-  }
-  return frames * kFrameBytes;
-}
-
-qint64 AudioRenderer::FillLocked(char* data, qint64 frames) {
-  qint64 done = 0;
-  const auto silence = [&](qint64 n) {
-    std::memset(data + done * kFrameBytes, 0, static_cast<size_t>(n) * kFrameBytes);
-    done += n;
-    stats_.silenceFrames += n;
-  };
-  while (done < frames) {
-    if (!anchored_) {
-      // Nothing of the current position yet: keep the device running with silence that stands
-      // for no time, and start the timeline when there is sound to put on it (or the stream
-      // has ended, and silence is all there is).
-      if ((chunks_.empty() && !ended_) || !clock_ || !clock_->IsRunning()) {
-        silence(frames - done);
-        break;
-      }
-      anchored_ = true;
-      anchorFrame_ = written_ + done;
-      anchor_ = clock_->Position();
-      anchorSerial_ = serial_;
-      clock_->HoldForMaster(anchor_, kMaxHold);
-    }
-    const MediaTime cursor = anchor_ + FramesToTime(written_ + done - anchorFrame_);
-    // Sound whose time has passed is cut, so what follows keeps its place.
-    while (!chunks_.empty()) {
-      Chunk& c = chunks_.front();
-      const MediaTime at = c.start + FramesToTime(c.offset / kFrameBytes);
-      if (cursor - at <= kPlaceTolerance) break;
-      const qint64 cut = std::min<qint64>(TimeToFrames(cursor - at), (c.bytes.size() - c.offset) / kFrameBytes);
-      c.offset += cut * kFrameBytes;
-      bufferedBytes_ -= cut * kFrameBytes;
-      stats_.lateFrames += cut;
-      if (c.offset >= c.bytes.size()) chunks_.pop_front();
-    }
-    // Decoding behind, a gap in the stream or its end: the timeline goes on in silence, so the
-    // clock, which follows it, never waits on decoding.
-    if (chunks_.empty()) {
-      silence(frames - done);
-      break;
-    }
-    Chunk& c = chunks_.front();
-    const MediaTime at = c.start + FramesToTime(c.offset / kFrameBytes);
-    if (at - cursor > kPlaceTolerance) {
-      silence(std::min<qint64>(frames - done, TimeToFrames(at - cursor)));
-      continue;
-    }
-    const qint64 n = std::min<qint64>(frames - done, (c.bytes.size() - c.offset) / kFrameBytes);
-    std::memcpy(data + done * kFrameBytes, c.bytes.constData() + c.offset, static_cast<size_t>(n) * kFrameBytes);
-    c.offset += n * kFrameBytes;
-    bufferedBytes_ -= n * kFrameBytes;
-    done += n;
-    stats_.soundFrames += n;
-    if (c.offset >= c.bytes.size()) chunks_.pop_front();
-  }
-  return done;
-}
-
-std::optional<MediaTime> AudioRenderer::HeardPosition() const {
-  if (!sink_ || !anchored_ || sink_->state() == QAudio::StoppedState) return std::nullopt;
-  {
-    std::lock_guard lock(mutex_);
-    if (anchorSerial_ != serial_) return std::nullopt;
-  }
-  const int64_t played = sink_->processedUSecs() * kSampleRate / 1'000'000;
-  if (played <= anchorFrame_) return std::nullopt;
-  return anchor_ + FramesToTime(played - anchorFrame_);
-}
-
 void AudioRenderer::Flush(Pin&, int serial, MediaTime) {
   {
     std::lock_guard lock(mutex_);
     serial_ = serial;
     chunks_.clear();
     bufferedBytes_ = 0;
+    heard_.reset();
+    ended_ = false;
     stats_.firstStart = MediaTime(-1);
     stats_.lastEnd = MediaTime(0);
     stats_.endOfStream = false;
-    ended_ = false;
   }
   changed_.notify_all();
   // What the device still holds belongs to the old position; a new stream drops it.
-  StopSink();
+  Post([](Feeder& f) { f.Drop(); });
+  sinkStarted_ = false;
   UpdateSink();
 }
 

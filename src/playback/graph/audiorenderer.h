@@ -10,6 +10,8 @@
 // sample and any gap or shortfall of decoding, sound that comes too late for its place is cut.
 // So the device plays each sample when it is due and never pulls the clock to a sample that is
 // not; the clock waits at that position only until the device plays it.
+//
+// The device is fed on a thread of its own ("audio out"), so a busy UI thread does not starve it.
 #pragma once
 
 #include "avptr.h"
@@ -17,9 +19,10 @@
 #include "graph.h"
 #include "interfaces.h"
 
-#include <QIODevice>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -27,7 +30,6 @@
 #include <optional>
 
 class AudioOutput;
-class QAudioSink;
 
 class AudioRenderer : public QObject, public Filter, public IRenderer, public IBasicAudio {
   Q_OBJECT
@@ -37,7 +39,6 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
 
   // The process's output and volume; none or no device means silent.
   void SetAudioOutput(AudioOutput* output);
-  bool IsAudible() const;
 
   struct Statistics {
     // Decoded frames that reached the renderer, and their samples per channel.
@@ -57,8 +58,9 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
     int64_t lateFrames = 0;
   };
   Statistics Stats() const;
-  // The media time the device plays now; none while it plays nothing of the current position
-  // (no device, silent rate, nothing started yet or only what came before a seek). UI thread.
+  // The media time the device plays now, as of its last request and carried forward since; none
+  // while it plays nothing of the current position (no device, silent rate, nothing started yet
+  // or only what came before a seek). Any thread.
   std::optional<MediaTime> HeardPosition() const;
 
   int32_t CheckInputType(const Pin& input, const MediaType& type) override;
@@ -74,19 +76,17 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   int32_t put_Balance(long balance) override;
   int32_t get_Balance(long* balance) const override;
 
-  // Called by the sink's device (UI thread): fills `data` with the next stretch of the timeline.
-  qint64 ReadAudio(char* data, qint64 maxSize);
-
  private:
+  class Feeder;
+  enum class SinkState { Stopped, Paused, Playing };
   struct Chunk {
     MediaTime start{0};  // of the first device frame in `bytes`
     QByteArray bytes;    // device format
     qsizetype offset = 0;
   };
   void UpdateSink();
-  void StartSink();
-  void StopSink();
-  void SyncClock();
+  // Queued to the feeder on the audio thread, in order.
+  void Post(std::function<void(Feeder&)> call);
   // Decode thread: waits while the device is not used and the clock has not reached `sample`.
   // True when the sample is for the device after all.
   bool Pace(const MediaSample& sample);
@@ -94,21 +94,13 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   // Decode thread: the frame in the device's format, and the media time that starts with.
   bool Convert(const AVFrame& frame, int serial, MediaTime frameStart, QByteArray* bytes, MediaTime* start);
   MediaTime BufferedLocked() const;
-  // Lays the next `frames` device frames of the timeline into `data`.
-  qint64 FillLocked(char* data, qint64 frames);
 
   // UI thread only.
   QPointer<AudioOutput> output_;
-  std::unique_ptr<QAudioSink> sink_;
-  std::unique_ptr<QIODevice> device_;
   long balance_ = 0;
-  // The timeline of the running sink: frames handed to it since it started, and from frame
-  // anchorFrame_ on, device frame n plays media time anchor_ + (n - anchorFrame_) / rate.
-  int64_t written_ = 0;
-  bool anchored_ = false;
-  int64_t anchorFrame_ = 0;
-  MediaTime anchor_{0};
-  int anchorSerial_ = 0;
+  std::unique_ptr<QThread> thread_;  // "audio out", while there is a device
+  Feeder* feeder_ = nullptr;         // lives on thread_; deleted after it ends
+  bool sinkStarted_ = false;  // the feeder was asked to play, and not to stop since
 
   // Set when streaming starts.
   PlaybackClock* clock_ = nullptr;
@@ -121,7 +113,7 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   int swrFormat_ = -1;
   int swrSerial_ = -1;
 
-  mutable std::mutex mutex_;  // guards the fields below (UI thread and the audio decode thread)
+  mutable std::mutex mutex_;  // guards the fields below (UI, audio decode and audio out threads)
   std::condition_variable changed_;
   std::deque<Chunk> chunks_;  // of serial_
   qint64 bufferedBytes_ = 0;
@@ -129,5 +121,10 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   bool aborted_ = false;
   bool toSink_ = false;  // decoded audio goes to the device: one exists and the rate is 1.0
   bool ended_ = false;   // the stream's end of serial_ came
+  bool deviceFailed_ = false;
   Statistics stats_;
+  // What the feeder last found the device playing, and when.
+  std::optional<MediaTime> heard_;
+  std::chrono::steady_clock::time_point heardAt_;
+  bool heardMoving_ = false;  // the device plays on from there
 };

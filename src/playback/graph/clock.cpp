@@ -37,6 +37,7 @@ bool PlaybackClock::IsRunning() const {
 
 void PlaybackClock::SetPosition(MediaTime position) {
   std::lock_guard lock(mutex_);
+  ++generation_;
   held_ = false;
   base_ = position;
   baseWall_ = now_();
@@ -52,6 +53,8 @@ void PlaybackClock::SetRate(double rate) {
   base_ = PositionLocked();
   held_ = false;
   baseWall_ = now_();
+  // The player sets the rate at every run; only a new one moves the clock.
+  if (rate != rate_) ++generation_;
   rate_ = rate;
 }
 
@@ -68,8 +71,14 @@ std::optional<std::chrono::nanoseconds> PlaybackClock::WallDelayUntil(MediaTime 
   return std::chrono::nanoseconds(static_cast<int64_t>(ahead.count() * 100 / rate_));
 }
 
-void PlaybackClock::SyncToMaster(MediaTime masterPosition) {
+uint64_t PlaybackClock::Generation() const {
   std::lock_guard lock(mutex_);
+  return generation_;
+}
+
+void PlaybackClock::SyncToMaster(MediaTime masterPosition, uint64_t generation) {
+  std::lock_guard lock(mutex_);
+  if (!running_ || generation != generation_) return;
   const MediaTime own = PositionLocked();
   masterOffset_ = own - masterPosition;
   if (held_) {
@@ -91,9 +100,21 @@ MediaTime PlaybackClock::LastMasterOffset() const {
   return masterOffset_;
 }
 
-void PlaybackClock::HoldForMaster(MediaTime at, std::chrono::nanoseconds atMost) {
+std::optional<PlaybackClock::Hold> PlaybackClock::HoldForMaster(std::chrono::nanoseconds atMost) {
   std::lock_guard lock(mutex_);
-  base_ = at;
+  if (!running_) return std::nullopt;
+  base_ = PositionLocked();
+  baseWall_ = now_();
+  held_ = true;
+  holdUntil_ = baseWall_ + std::chrono::duration_cast<TimePoint::duration>(atMost);
+  return Hold{base_, generation_};
+}
+
+void PlaybackClock::HoldAtMaster(MediaTime masterPosition, std::chrono::nanoseconds atMost, uint64_t generation) {
+  std::lock_guard lock(mutex_);
+  if (!running_ || generation != generation_) return;
+  masterOffset_ = PositionLocked() - masterPosition;
+  base_ = masterPosition;
   baseWall_ = now_();
   held_ = true;
   holdUntil_ = baseWall_ + std::chrono::duration_cast<TimePoint::duration>(atMost);

@@ -8,6 +8,7 @@
 #include "mediatime.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -28,14 +29,27 @@ class PlaybackClock {
   double Rate() const;
   // Wall time until the clock reaches `t`: zero when already there, none while stopped.
   std::optional<std::chrono::nanoseconds> WallDelayUntil(MediaTime t) const;
+  // Changes whenever the clock is moved to another position or rate. The master's reports name
+  // the generation they were made for, so none that was under way while the graph moved the
+  // clock (a seek, a new rate) can pull it back.
+  uint64_t Generation() const;
   // The audio master's position; small drifts are corrected, and the difference is kept for
-  // those who measure synchronisation. A hold ends here, at the master's position.
-  void SyncToMaster(MediaTime masterPosition);
+  // those who measure synchronisation. A hold ends here, at the master's position. Ignored while
+  // stopped or when the clock has been moved since `generation`.
+  void SyncToMaster(MediaTime masterPosition, uint64_t generation);
   MediaTime LastMasterOffset() const;
-  // Keeps the position at `at` until the master reports (SyncToMaster) or `atMost` has passed,
-  // whichever comes first; then it runs on from `at`. Start, Stop, SetPosition and SetRate end it:
-  // whoever moves the clock takes it over.
-  void HoldForMaster(MediaTime at, std::chrono::nanoseconds atMost);
+  // While running: keeps the position where it is until the master reports or `atMost` has
+  // passed, whichever comes first; then it runs on from there. Start, Stop, SetPosition and
+  // SetRate end the hold: whoever moves the clock takes it over. Tells where it holds, and for
+  // which generation; none while stopped.
+  struct Hold {
+    MediaTime at{0};
+    uint64_t generation = 0;
+  };
+  std::optional<Hold> HoldForMaster(std::chrono::nanoseconds atMost);
+  // The master stopped at `masterPosition` (its device stalls): the clock holds there, as above.
+  // Ignored while stopped or when the clock has been moved since `generation`.
+  void HoldAtMaster(MediaTime masterPosition, std::chrono::nanoseconds atMost, uint64_t generation);
   bool IsHeld() const;
 
  private:
@@ -50,4 +64,5 @@ class PlaybackClock {
   MediaTime masterOffset_{0};
   bool held_ = false;  // at base_ until holdUntil_, running on from there
   TimePoint holdUntil_{};
+  uint64_t generation_ = 0;
 };
