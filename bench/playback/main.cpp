@@ -1,8 +1,10 @@
 // Measures the engine on one two-camera recording: (a) decode-and-render throughput with
 // presentation unthrottled against ffmpeg decoding the same two streams, (b) real-time playback
-// into two 344x194 windows, (c) open-to-first-picture and seek-to-shown-target latency.
+// into two 344x194 windows, (c) open-to-first-picture and seek-to-shown-target latency, (d) the
+// audio-video offset with sound (avsync.h).
 // The last line printed is the throughput CPU ratio (engine / ffmpeg).
 #include "audiooutput.h"
+#include "avsync.h"
 #include "componentfactory.h"
 #include "framestripe.h"
 #include "components.h"
@@ -201,6 +203,7 @@ void Latency(ComponentFactory& factory, AudioOutput& audio, const QString& file)
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  avsync::PrepareProcess(argc, argv);
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: playback_bench FILE\n");
@@ -209,10 +212,12 @@ int main(int argc, char** argv) {
   const QString file = QString::fromLocal8Bit(argv[1]);
   ComponentFactory factory;
   RegisterPlaybackComponents(factory);
+  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String(avsync::kPart))
+    return avsync::Measure(factory, file), 0;
   AudioOutput audio(AudioOutput::Presence::Detect);
   std::printf("file: %s; %d cores; sound device: %s\n", qPrintable(file), QThread::idealThreadCount(),
               audio.HasDevice() ? "yes" : "no");
-  // An optional second argument runs one part alone: latency, realtime or throughput.
+  // An optional second argument runs one part alone: latency, realtime, avsync or throughput.
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   if (only == "latency") return Latency(factory, audio, file), 0;
   if (only == "realtime") return RealTime(factory, audio, file), 0;
@@ -220,6 +225,7 @@ int main(int argc, char** argv) {
     if (only.isEmpty()) {
       Latency(factory, audio, file);
       RealTime(factory, audio, file);
+      avsync::RunInChild(QCoreApplication::applicationFilePath(), file);
     }
   }
   // Two video decoders on two cores: one libavcodec thread each, so ffmpeg gets one too.

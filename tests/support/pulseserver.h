@@ -1,6 +1,6 @@
-// A private PulseAudio server for the sound tests: a null sink as the only, default output, and
-// its monitor to record what came out. The machines the tests run on have no sound device; this
-// gives Qt Multimedia one, and the tests an ear.
+// A private PulseAudio server for the sound tests and the playback benchmark: a null sink as the
+// only, default output, and its monitor to record what came out. The machines they run on have
+// no sound device; this gives Qt Multimedia one, and the tests an ear. Needs no test framework.
 #pragma once
 
 #include <sys/types.h>
