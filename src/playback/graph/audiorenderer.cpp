@@ -100,6 +100,7 @@ class AudioRenderer::Feeder : public QObject {
   void FillLocked(char* data, qint64 frames);
 
   AudioRenderer& renderer_;
+  // Audio thread only.
   std::unique_ptr<QAudioSink> sink_;
   std::unique_ptr<Device> device_;
   QTimer watchdog_{this};  // a child: it moves to the audio thread with the feeder
@@ -182,8 +183,8 @@ void AudioRenderer::Feeder::Start() {
   sink_->start(device_.get());
   lastReadAt_ = std::chrono::steady_clock::now();
   watchdog_.start();
-  // The device asks for its first sound a period from now; the clock waits for it from here, so
-  // the sound starts with the pictures instead of a period after them.
+  // The UI thread made the clock wait when it asked for sound; it waits on from here (or from
+  // wherever the pictures went while a lost device was away) until the device plays.
   if (clock_) clock_->HoldForMaster(kMaxHold);
 }
 

@@ -13,7 +13,9 @@ constexpr auto kCueTimeout = std::chrono::seconds(2);
 // stream that cannot be decoded there must not stop the others.
 constexpr int kSeekResumeTimeoutMs = 500;
 
-// Filters intelligent connect may insert, by the major type of the output pin they take.
+// Filters intelligent connect may insert, by the major type of the output pin they take. The
+// audio decoder keeps the AAC decoder's class id and name, by which the start-up check and the
+// graph have always known it, and decodes whatever audio codec libavcodec knows.
 struct Intermediate {
   QByteArray major;
   QUuid classId;
