@@ -138,8 +138,8 @@ void RealTime(ComponentFactory& factory, AudioOutput& audio, const QString& file
     std::printf("(b) audio master offset at the end: %.1f ms\n",
                 player.PlayGraph()->FilterGraph()->Clock().LastMasterOffset().count() / 1e4);
   else
-    std::printf("(b) no sound device: the clock runs on the system clock; the audio-video offset is not "
-                "measurable here, the clock-to-picture offset above stands in for it\n");
+    std::printf("(b) no sound device in this part: the clock runs on the system clock; (d) measures the "
+                "audio-video offset with sound\n");
 }
 
 void Latency(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
