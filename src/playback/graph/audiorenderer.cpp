@@ -39,6 +39,9 @@ constexpr auto kMaxHold = 1s;
 // The sink asks for data every 20 ms; between its requests the position heard is carried
 // forward, at most this far.
 constexpr auto kMaxCarry = 40ms;
+// What the server has taken is heard at most this much later: a period not yet requested again
+// and the device's own latency.
+constexpr MediaTime kMaxSinkLatency = 40ms;
 // A device that has asked for nothing this long has stalled (the sink asks every 20 ms): the
 // clock waits with the sound. When the sound comes back this far behind the clock, the wait ran
 // out and the pictures went on; the sound then starts again at the pictures' place.
@@ -254,9 +257,13 @@ std::optional<MediaTime> AudioRenderer::Feeder::Heard() const {
   int64_t played = sink_->processedUSecs() * kSampleRate / 1'000'000;
   // The sink's own count runs ahead while its stream starts: it counts from when the stream was
   // made, not from when the device began to play. Until then, nothing counts as heard that the
-  // server has not taken yet. (Later the server's share, known only as of its last request, is
-  // the worse measure.)
-  if (!playing_) played = std::min(played, pulled_);
+  // server has not taken yet. Later the server's share, known only as of its last request, is
+  // the coarser measure, but the sink's count can fall behind it for seconds after an underrun
+  // (it averages the device's latency over its last reports): it is kept within reach of it.
+  if (!playing_)
+    played = std::min(played, pulled_);
+  else
+    played = std::max(played, pulled_ - TimeToFrames(kMaxSinkLatency));
   if (played <= anchorFrame_) return std::nullopt;
   return anchor_ + FramesToTime(played - anchorFrame_);
 }
