@@ -33,6 +33,13 @@ bool FrameScaler::Scale(const AVFrame& frame, QImage& image) {
   key.fullRange = IsFullRange(frame);
   key.colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
   key.out = image.size();
+  // The fast bilinear filter reads two neighbouring lines for each output line, but libswscale
+  // still takes in every line it is given; from a much taller picture it is given only every
+  // k-th line (the planes' strides multiplied), which leaves the result alike and saves most of
+  // the work of a 1080p or 4K picture shown in a small window.
+  int skip = 1;
+  while (frame.height / (skip * 2) >= key.out.height() && skip < 16) skip *= 2;
+  key.height = frame.height / skip;
   if (!sws_ || !(key == key_)) {
     sws_.reset();
     // Fast bilinear: the pictures are shown at window size, where its softness does not show,
@@ -53,7 +60,9 @@ bool FrameScaler::Scale(const AVFrame& frame, QImage& image) {
   // Format_RGB32 is 0xffRRGGBB words, which is BGRA bytes on the little-endian machines we run on.
   uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
   int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-  return sws_scale(sws_.get(), frame.data, frame.linesize, 0, frame.height, dst, dstStride) > 0;
+  int srcStride[AV_NUM_DATA_POINTERS];
+  for (int p = 0; p < AV_NUM_DATA_POINTERS; ++p) srcStride[p] = frame.linesize[p] * skip;
+  return sws_scale(sws_.get(), frame.data, srcStride, 0, key.height, dst, dstStride) > 0;
 }
 
 ColorConverter::ColorConverter()

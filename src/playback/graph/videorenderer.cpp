@@ -81,9 +81,12 @@ void VideoRenderer::Receive(Pin&, MediaSample&& sample) {
     lastKeptStart_ = sample.start;
   }
   lastDropped_.reset();
+  // Behind a queued picture the new one waits for the presentation that picture has armed; only
+  // a picture at the front needs the UI thread woken.
+  const bool front = queue_.empty();
   queue_.push_back(std::move(sample));
-  const bool post = !presentPosted_;
-  presentPosted_ = true;
+  const bool post = front && !presentPosted_;
+  if (post) presentPosted_ = true;
   lock.unlock();
   changed_.notify_all();  // a cueing UI thread may be waiting for the first picture
   if (post) PostPresent();
