@@ -399,8 +399,19 @@ TEST(ExtendedView, ScreenshotWithTheBarsShown) {
   e.Extend();
   QTest::mouseMove(&w, QPoint(10, w.height() - 3));
   ASSERT_TRUE(QTest::qWaitFor([&] { return e.Panel().isVisible() && e.Top().isVisible(); }, 2000));
+  // Taken once both cameras' pictures are drawn (the middle of each video window is no longer
+  // black), with the file list opened over them.
+  auto picturesShown = [&] {
+    const QImage face = w.grab().toImage();
+    for (const char* name : {"Video window1", "Video window2"}) {
+      const QWidget* video = w.findChild<QWidget*>(QString::fromLatin1(name));
+      if (!video || !video->isVisible() || face.pixelColor(video->geometry().center()) == QColor(Qt::black)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(picturesShown, 10000));
   QTest::mouseClick(e.Panel().Button(IDC_PANEL_FILE_LIST), Qt::LeftButton);
-  QTest::qWait(300);
+  ASSERT_TRUE(e.Files().isVisible());
   const QImage shot = w.grab().toImage();
   // For a person to look at: the picture with both bars and the file list over it.
   ASSERT_TRUE(shot.save(QDir::current().filePath("extended-view-window.png")));
