@@ -321,6 +321,27 @@ TEST(LibraryCommands, InformationForAFolderOnTheCardKeepsTheListing) {
   EXPECT_TRUE(information->isVisible());
 }
 
+// A click on the main list selects the same row in the file list panel's list; a click beside the
+// rows leaves neither list with a selection.
+TEST(LibraryCommands, AClickOnTheListSelectsTheSameRowInThePanelsList) {
+  ListedCard c;
+  c.f.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.f.window.get()));
+  CConfigListCtrl* twin = c.f.window->PanelList();
+  ASSERT_TRUE(twin);
+  const struct {
+    QPoint at;
+    int row;
+  } clicks[] = {{c.List().SubItemRect(2, 0).center(), 2},
+                {c.List().SubItemRect(4, 1).center(), 4},
+                {QPoint(40, 10 * CConfigListCtrl::kRowHeight), -1}};
+  for (const auto& k : clicks) {
+    QTest::mouseClick(&c.List(), Qt::LeftButton, {}, k.at);
+    EXPECT_EQ(c.List().GetFirstSelectedItem(), k.row) << k.row;
+    EXPECT_EQ(twin->GetFirstSelectedItem(), k.row) << k.row;
+  }
+}
+
 TEST(LibraryCommands, CheckMarksAreTheModelsAndReachTheListsBothWays) {
   ListedCard c;
   // A click on a box marks the row in the model.
