@@ -344,6 +344,13 @@ TEST(ExtendedView, EveryPanelButtonHasTheEffectOfTheWindowsCommand) {
        [&] { return w.Button(IDC_MUTE)->GetCheck() && e.f.services->Audio().GetVolume() == 0u; }},
       {"unmute", {}, panel(IDC_PANEL_MUTE),
        [&] { return !w.Button(IDC_MUTE)->GetCheck() && e.f.services->Audio().GetVolume() != 0u; }},
+      {"enter on a panel button neither clicks it nor ends the window",
+       [&] {
+         e.Panel().Button(IDC_PANEL_PLAY)->setFocus();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return e.Panel().Button(IDC_PANEL_PLAY)->hasFocus(); }));
+       },
+       [&] { QTest::keyClick(e.Panel().Button(IDC_PANEL_PLAY), Qt::Key_Return); },
+       [&] { return w.isVisible() && w.result() == 0 && state() == PlayState::Running; }},
       {"rear", {}, top(IDC_TOP_REAR),
        [&] { return w.CurrentChannelView() == ChannelRear && w.Button(IDC_VIEW_REAR)->GetCheck(); }},
       {"both", {}, top(IDC_TOP_BOTH),
