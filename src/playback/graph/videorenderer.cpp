@@ -72,6 +72,9 @@ void VideoRenderer::Receive(Pin&, MediaSample&& sample) {
     return aborted_ || sample.serial != serial_ || queue_.size() < kQueueCapacity || sample.endOfStream;
   });
   if (aborted_ || sample.serial != serial_) return;
+  // Behind a queued picture the new one waits for the presentation that picture has armed; only
+  // a picture at the front needs the UI thread woken.
+  const bool front = queue_.empty();
   if (sample.endOfStream && lastDropped_) {
     // Everything after the last shown picture came late: the last one is still the one to
     // stay on screen at the end.
@@ -81,9 +84,6 @@ void VideoRenderer::Receive(Pin&, MediaSample&& sample) {
     lastKeptStart_ = sample.start;
   }
   lastDropped_.reset();
-  // Behind a queued picture the new one waits for the presentation that picture has armed; only
-  // a picture at the front needs the UI thread woken.
-  const bool front = queue_.empty();
   queue_.push_back(std::move(sample));
   const bool post = front && !presentPosted_;
   if (post) presentPosted_ = true;
