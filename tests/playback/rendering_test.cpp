@@ -418,4 +418,97 @@ TEST(StreamDecoderCatchUp, FarBehindItSkipsToTheNextKeyframeAfterTheClockAndASee
   decoder.Join();
 }
 
+// ---- Recordings of other codecs and shapes, through the whole player ---------------------------
+
+struct CodecCase {
+  const char* name;
+  VideoCodec codec;
+  const char* pixelFormat;
+};
+
+class CodecPictureTest : public PlayerFixture, public ::testing::WithParamInterface<CodecCase> {};
+
+// The decoders of these hand out 10-bit and full-range (yuvj) frames, where an adjustment made
+// on 8-bit planar frames only would silently do nothing.
+TEST_P(CodecPictureTest, RearFlipsAndBrightnessShowInTheWindowAndTheCapture) {
+  const CodecCase& c = GetParam();
+  RecordingSettings settings = playbacktest::BaseSettings();
+  settings.video.codec = c.codec;
+  settings.video.pixelFormat = c.pixelFormat;
+  ASSERT_TRUE(player_->Open(playbacktest::PathFor(QString(c.name) + ".avi", settings)));
+  player_->Pause();
+  ASSERT_TRUE(player_->SeekTo(1000));
+  const int frame = 1000 * playbacktest::kFps / 1000;
+  ASSERT_TRUE(ShowsFrame(rear_.get(), frame));
+  ASSERT_TRUE(ShowsFrame(front_.get(), frame));
+  const QRect whole = front_->rect();
+  const double before = MeanGray(front_->grab().toImage(), whole);
+
+  player_->SetRearFlip(1112, 1);
+  player_->SetRearFlip(1113, 1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto m = Shown(rear_.get());
+        return m && m->frameNumber == frame && m->flippedVertically && m->mirroredHorizontally;
+      },
+      10000));
+  // The capture is the picture as displayed, at its native size.
+  QImage rear;
+  ASSERT_TRUE(player_->GrabFrame(1, &rear));
+  EXPECT_EQ(rear.size(), QSize(playbacktest::kWidth, playbacktest::kHeight));
+  const auto grabbed = ReadFrameMark(rear);
+  ASSERT_TRUE(grabbed);
+  EXPECT_TRUE(grabbed->flippedVertically && grabbed->mirroredHorizontally);
+
+  // Brightness on the front only: a brighter rear would wash out the marks read above.
+  player_->Decoder(1)->PutParam(205, 1);
+  player_->Decoder(1)->PutParam(202, 80);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return MeanGray(front_->grab().toImage(), whole) > before + 40; }, 10000));
+  QImage front;
+  ASSERT_TRUE(player_->GrabFrame(0, &front));
+  EXPECT_GT(MeanGray(front, front.rect()), before + 40) << "brightness included";
+  const auto upright = ReadFrameMark(front);
+  EXPECT_FALSE(upright && (upright->flippedVertically || upright->mirroredHorizontally)) << "the front is never flipped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, CodecPictureTest,
+                         ::testing::Values(CodecCase{"hevc_10bit", VideoCodec::Hevc, "yuv420p10le"},
+                                           CodecCase{"mjpeg", VideoCodec::Mjpeg, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RearShapeCase {
+  const char* name;
+  int width, height, sarNum, sarDen;
+};
+
+class RearShapeTest : public PlayerFixture, public ::testing::WithParamInterface<RearShapeCase> {};
+
+TEST_P(RearShapeTest, AFourByThreeRearIsPillarboxedInItsSixteenByNineWindow) {
+  const RearShapeCase& c = GetParam();
+  RecordingSettings settings = playbacktest::BaseSettings();
+  settings.rearWidth = c.width;
+  settings.rearHeight = c.height;
+  settings.rearSarNum = c.sarNum;
+  settings.rearSarDen = c.sarDen;
+  ASSERT_TRUE(player_->Open(playbacktest::PathFor(QString(c.name) + ".avi", settings)));
+  // Both windows 344x194 as in the both view; a 4:3 picture is 258 wide there.
+  const QRect picture(43, 0, 258, 194);
+  const QImage shown = rear_->grab().toImage();
+  EXPECT_LT(MeanGray(shown, {0, 0, picture.left(), 194}), 1) << "black bar on the left";
+  EXPECT_LT(MeanGray(shown, {picture.right() + 1, 0, 344 - picture.right() - 1, 194}), 1) << "and on the right";
+  const auto mark = ReadFrameMark(shown.copy(picture));
+  ASSERT_TRUE(mark) << "the whole picture in its own shape";
+  EXPECT_EQ(mark->camera, 1);
+  EXPECT_GT(MeanGray(shown, {picture.left() + 4, 40, 8, 100}), 20) << "the picture reaches the left bar";
+  EXPECT_GT(MeanGray(shown, {picture.right() - 11, 40, 8, 100}), 20) << "and the right one";
+  const auto front = Shown(front_.get());
+  ASSERT_TRUE(front) << "the 16:9 front fills its window";
+  EXPECT_EQ(front->camera, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RearShapeTest,
+                         ::testing::Values(RearShapeCase{"rear_4x3", 640, 480, 1, 1},
+                                           RearShapeCase{"rear_square_samples_4x3", 480, 480, 4, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
