@@ -23,6 +23,7 @@ class VideoDecoder : public DecoderFilter, public IDecoderParameters, public IQu
   int32_t PutParam(int paramId, int value) override;
   int GetParam(int paramId) const override;
 
+  // Decode thread: the converter downstream passes on how late its pictures come.
   void Notify(MediaTime lateness, MediaTime clockPosition) override;
   StreamDecoder::Statistics DecodeStats() const { return decoder_.Stats(); }
 

@@ -89,6 +89,10 @@ class VideoRenderer : public QObject,
 
   Pin& input_;
 
+  // Set when streaming starts, before the decode thread does; read by both threads after.
+  PlaybackClock* clock_ = nullptr;
+  bool unthrottled_ = false;
+
   // UI thread only.
   QPointer<QWidget> window_;
   QRect destination_;
@@ -96,8 +100,6 @@ class VideoRenderer : public QObject,
   AspectRatioMode aspect_ = AspectRatioMode::None;
   RenderingMode mode_ = RenderingMode::Windowed;
   QTimer timer_;
-  PlaybackClock* clock_ = nullptr;
-  bool unthrottled_ = false;
   bool shownThisSerial_ = false;
   std::function<void()> cued_;
   MediaSample current_;  // image at display size, frame at native size
