@@ -16,15 +16,38 @@ constexpr MediaTime kEnoughDuration = std::chrono::seconds(1);
 // free room at frame rate, so this costs no read-ahead.
 constexpr auto kFullPollInterval = std::chrono::milliseconds(10);
 constexpr int kIoBufferSize = 64 * 1024;
+// The open runs on the UI thread. A healthy recording opens in milliseconds; one that takes
+// longer is damaged in a way no amount of reading mends, and the window must not hang on it.
+constexpr auto kOpenBudget = std::chrono::seconds(5);
+// When the headers do not say enough and the streams must be probed: the recorder's streams
+// show their parameters in their first frames, far inside these bounds.
+constexpr int64_t kProbeBytes = 2 * 1024 * 1024;
+constexpr int64_t kProbeMicroseconds = 2 * 1000 * 1000;
+// The two cameras; a third stream is not shown.
+constexpr int kMaxCameras = 2;
+// A camera's frame lasts between these; a header outside them is broken (a frame of 68 years),
+// and the frame period is taken from elsewhere.
+constexpr AVRational kShortestFrame{1, 1000};
+constexpr AVRational kLongestFrame{60, 1};
+constexpr AVRational kFallbackFrame{1, 30};
 
 const QByteArray kAcceptedContainers[] = {"avi", "mov,mp4,m4a,3gp,3g2,mj2"};
+
+bool IsAvi(const AVFormatContext& format) { return QByteArray(format.iformat->name) == "avi"; }
+
+bool PlausibleFramePeriod(AVRational period) {
+  return period.num > 0 && period.den > 0 && av_cmp_q(period, kShortestFrame) >= 0 &&
+         av_cmp_q(period, kLongestFrame) <= 0;
+}
 
 // Probing the streams decodes their first frames, a third of the time an open takes on a 1080p
 // recording. The recorder's headers already say what the decoders need: codec, picture size,
 // sample rate and channels (the decoders find the pixel format themselves).
 bool HeadersAreEnough(const AVFormatContext& format) {
   for (unsigned i = 0; i < format.nb_streams; ++i) {
-    const AVCodecParameters& p = *format.streams[i]->codecpar;
+    const AVStream& st = *format.streams[i];
+    const AVCodecParameters& p = *st.codecpar;
+    if (st.disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
     if (p.codec_type == AVMEDIA_TYPE_VIDEO && (p.codec_id == AV_CODEC_ID_NONE || p.width <= 0 || p.height <= 0))
       return false;
     if (p.codec_type == AVMEDIA_TYPE_AUDIO &&
@@ -33,11 +56,34 @@ bool HeadersAreEnough(const AVFormatContext& format) {
   }
   return true;
 }
+
+avi::KeyTest KeyTestFor(AVCodecID codec) {
+  switch (codec) {
+    case AV_CODEC_ID_H264: return avi::H264Key;
+    case AV_CODEC_ID_HEVC: return avi::HevcKey;
+    case AV_CODEC_ID_MPEG4: return avi::Mpeg4Key;
+    default: return nullptr;  // intra-only codecs, and any we cannot tell: every frame
+  }
+}
+
+int64_t IndexEntryCount(const AVStream* st) { return avformat_index_get_entries_count(st); }
+
+const AVIndexEntry* LastIndexEntry(AVStream* st) {
+  const int n = avformat_index_get_entries_count(st);
+  return n > 0 ? avformat_index_get_entry(st, n - 1) : nullptr;
+}
 }  // namespace
+
+bool Splitter::IoState::Interrupted() const {
+  return aborted.load(std::memory_order_relaxed) || (deadline && std::chrono::steady_clock::now() > *deadline);
+}
 
 int Splitter::ReadPacket(void* opaque, uint8_t* buffer, int size) {
   auto* io = static_cast<Splitter::IoState*>(opaque);
-  const int64_t got = io->reader->SyncRead(io->position, buffer, size);
+  if (io->Interrupted()) return AVERROR_EXIT;
+  if (io->position >= io->length) return AVERROR_EOF;
+  const int64_t want = std::min<int64_t>(size, io->length - io->position);
+  const int64_t got = io->reader->SyncRead(io->position, buffer, want);
   if (got < 0) return AVERROR(EIO);
   if (got == 0) return AVERROR_EOF;
   io->position += got;
@@ -46,16 +92,17 @@ int Splitter::ReadPacket(void* opaque, uint8_t* buffer, int size) {
 
 int64_t Splitter::SeekStream(void* opaque, int64_t offset, int whence) {
   auto* io = static_cast<Splitter::IoState*>(opaque);
-  const int64_t length = io->reader->Length();
   switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return length;
+    case AVSEEK_SIZE: return io->length;
     case SEEK_SET: io->position = offset; break;
     case SEEK_CUR: io->position += offset; break;
-    case SEEK_END: io->position = length + offset; break;
+    case SEEK_END: io->position = io->length + offset; break;
     default: return -1;
   }
   return io->position;
 }
+
+int Splitter::InterruptCallback(void* opaque) { return static_cast<Splitter::IoState*>(opaque)->Interrupted() ? 1 : 0; }
 
 Splitter::Splitter() : input_(AddPin(QStringLiteral("Input"), PinDirection::Input)) {}
 
@@ -76,26 +123,39 @@ int32_t Splitter::CompleteConnect(Pin& pin) {
   if (&pin != &input_) return hr::Ok;
   auto* reader = Query<IAsyncReader>(&input_.ConnectedTo()->Owner());
   if (!reader) return hr::NoInterface;
-  return OpenContainer(*reader);
+  return OpenContainer(*reader, input_.ConnectionType().subtype);
 }
 
 void Splitter::BreakConnect(Pin& pin) {
   if (&pin == &input_) CloseContainer();
 }
 
-int32_t Splitter::OpenContainer(IAsyncReader& reader) {
+int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containerName) {
   CloseContainer();
   reader_ = &reader;
   AVMallocUPtr buffer(static_cast<uint8_t*>(av_malloc(kIoBufferSize)));
   if (!buffer) return hr::Fail;
-  ioState_ = std::make_unique<IoState>(IoState{&reader, 0});
+  ioState_ = std::make_unique<IoState>();
+  ioState_->reader = &reader;
+  ioState_->length = std::max<int64_t>(reader.Length(), 0);
+  ioState_->deadline = std::chrono::steady_clock::now() + kOpenBudget;
+  IoState& io = *ioState_;
+  if (containerName == "avi") {
+    aviLayout_ = avi::ReadLayout(reader, io.length, [&io] { return io.Interrupted(); });
+    // A finished file whose chunks stop early ends there: libavformat would otherwise look for
+    // an index through every byte of a zero-filled tail, gigabytes of it on a pre-allocated file.
+    if (aviLayout_ && !aviLayout_->unfinished && aviLayout_->dataEnd > 0) io.length = aviLayout_->dataEnd;
+  }
   io_.reset(avio_alloc_context(buffer.get(), kIoBufferSize, 0, ioState_.get(), &ReadPacket, nullptr, &SeekStream));
-  if (!io_) return hr::Fail;
+  if (!io_) return CloseContainer(), hr::Fail;
   buffer.release();  // the I/O context owns it now
   AVFormatContext* ctx = avformat_alloc_context();
   if (!ctx) return CloseContainer(), hr::Fail;
   ctx->pb = io_.get();
   ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+  ctx->interrupt_callback = {&Splitter::InterruptCallback, ioState_.get()};
+  ctx->probesize = kProbeBytes;
+  ctx->max_analyze_duration = kProbeMicroseconds;
   const QByteArray path = reader.Path().toUtf8();
   if (avformat_open_input(&ctx, path.constData(), nullptr, nullptr) < 0) {
     CloseContainer();  // avformat_open_input freed ctx on failure
@@ -117,45 +177,192 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader) {
     CloseContainer();
     return hr::InvalidFileFormat;
   }
+  if (IsAvi(*format_)) IndexFromChunks();
+  if (io.aborted) {
+    CloseContainer();
+    return hr::Fail;
+  }
+  io.deadline.reset();
+  ChooseStreams();
+  SetTimes();
+  packet_ = MakePacket();
+  return hr::Ok;
+}
+
+void Splitter::IndexFromChunks() {
+  walkedChunks_.clear();
+  if (!aviLayout_ || aviLayout_->streams.size() != format_->nb_streams) return;
+  bool indexed = false;
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && IndexEntryCount(format_->streams[i]) > 0)
+      indexed = true;
+  if (indexed && !aviLayout_->unfinished) return;
+  // Without an index libavformat indexes what it reads as it goes and calls every video chunk a
+  // keyframe, so a seek lands between keyframes. The chunk headers are enough to build the index
+  // the writer never wrote: one read per chunk, whatever the chunk's size.
+  std::vector<avi::KeyTest> tests(format_->nb_streams);
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      tests[i] = KeyTestFor(format_->streams[i]->codecpar->codec_id);
+  IoState& io = *ioState_;
+  const avi::Chunks chunks = avi::WalkData(*reader_, io.length, *aviLayout_, tests, [&io] { return io.Interrupted(); });
+  if (chunks.complete) io.length = std::min(io.length, chunks.dataEnd);
+  walkedChunks_.assign(format_->nb_streams, 0);
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    AVStream* st = format_->streams[i];
+    const avi::StreamHeader& header = aviLayout_->streams[i];
+    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    const avi::TimestampUnits units = avi::UnitsFor(header, st->codecpar->codec_id, video);
+    const std::vector<avi::Chunk>& list = chunks.ofStream[i];
+    if (IndexEntryCount(st) > 0) {
+      walkedChunks_[i] = static_cast<int64_t>(list.size());
+      continue;
+    }
+    // The counter starts where libavformat starts it: the header's start, in the counter's unit.
+    int64_t counter = static_cast<int64_t>(header.start) * std::max<int64_t>(1, video ? 0 : header.sampleSize);
+    bool anyKey = false;
+    for (const avi::Chunk& c : list) {
+      if (c.size > 0) {
+        av_add_index_entry(st, c.position, counter, static_cast<int>(std::min<uint32_t>(c.size, INT32_MAX)), 0,
+                           c.key ? AVINDEX_KEYFRAME : 0);
+        anyKey = anyKey || c.key;
+      }
+      counter += units.Of(c.size);
+    }
+    if (!anyKey && IndexEntryCount(st) > 0) {
+      // Nothing looked like a keyframe: start from the first chunk rather than nowhere.
+      const AVIndexEntry* first = avformat_index_get_entry(st, 0);
+      av_add_index_entry(st, first->pos, first->timestamp, first->size, 0, AVINDEX_KEYFRAME);
+    }
+    walkedChunks_[i] = static_cast<int64_t>(list.size());
+  }
+}
+
+void Splitter::ChooseStreams() {
+  // Frames per video stream, to tell a cover picture (one frame) from a camera.
+  auto framesOf = [this](unsigned i) -> int64_t {
+    const AVStream* st = format_->streams[i];
+    if (i < walkedChunks_.size() && walkedChunks_[i] > 0) return walkedChunks_[i];
+    return std::max<int64_t>({st->nb_frames, IndexEntryCount(st), 0});
+  };
+  int64_t mostFrames = 0;
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) mostFrames = std::max(mostFrames, framesOf(i));
   pinOfStream_.assign(format_->nb_streams, -1);
-  int videoCount = 0;
+  int cameras = 0;
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     AVStream* st = format_->streams[i];
     const AVMediaType kind = st->codecpar->codec_type;
-    if (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO) {
-      st->discard = AVDISCARD_ALL;  // telemetry is read by its own reader
+    bool play = kind == AVMEDIA_TYPE_AUDIO;
+    if (kind == AVMEDIA_TYPE_VIDEO) {
+      // A thumbnail: MP4 marks it; AVI has no such mark and stores it as a stream of one frame.
+      const bool cover = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) || (framesOf(i) == 1 && mostFrames > 1);
+      play = !cover && cameras < kMaxCameras;
+      if (play) ++cameras;
+    }
+    if (!play) {
+      st->discard = AVDISCARD_ALL;  // telemetry is read by its own reader; covers and extra cameras are not shown
       continue;
     }
+    Output o;
+    o.streamIndex = static_cast<int>(i);
+    o.timeBase = st->time_base;
+    o.decodeOrderTimes = kind == AVMEDIA_TYPE_VIDEO && IsAvi(*format_);
+    pinOfStream_[i] = static_cast<int>(outputs_.size());
+    outputs_.push_back(o);
+  }
+  // A video header whose frame lasts a lifetime (or no time at all) makes every picture after the
+  // first wait forever: read its frames at another camera's rate, the main header's, or a usual one.
+  if (IsAvi(*format_)) {
+    std::optional<AVRational> sane;
+    for (const Output& o : outputs_)
+      if (format_->streams[o.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && PlausibleFramePeriod(o.timeBase))
+        sane = sane ? sane : o.timeBase;
+    if (!sane && aviLayout_) {
+      const AVRational main{static_cast<int>(std::min<uint32_t>(aviLayout_->microSecPerFrame, INT32_MAX)), 1000000};
+      if (PlausibleFramePeriod(main)) sane = main;
+    }
+    for (Output& o : outputs_)
+      if (format_->streams[o.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !PlausibleFramePeriod(o.timeBase))
+        o.timeBase = sane.value_or(kFallbackFrame);
+  }
+  int videoCount = 0;
+  for (Output& o : outputs_) {
+    AVStream* st = format_->streams[o.streamIndex];
+    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     MediaType type;
-    type.major = kind == AVMEDIA_TYPE_VIDEO ? mediatype::kVideo : mediatype::kAudio;
+    type.major = video ? mediatype::kVideo : mediatype::kAudio;
     type.subtype = avcodec_get_name(st->codecpar->codec_id);
     type.codec = CopyParameters(st->codecpar);
-    type.timeBase = st->time_base;
-    type.streamIndex = static_cast<int>(i);
-    if (kind == AVMEDIA_TYPE_VIDEO) type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    const QString pinName = kind == AVMEDIA_TYPE_VIDEO ? QStringLiteral("Video %1").arg(++videoCount)
-                                                       : QStringLiteral("Audio");
-    Pin& out = AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(i), PinDirection::Output, {type});
-    pinOfStream_[i] = static_cast<int>(outputs_.size());
-    outputs_.push_back({&out, static_cast<int>(i)});
+    type.timeBase = o.timeBase;
+    type.streamIndex = o.streamIndex;
+    type.decodeOrderTimes = o.decodeOrderTimes;
+    if (video) {
+      if (IsAvi(*format_)) type.frameRate = av_inv_q(o.timeBase);
+      else type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    }
+    const QString pinName = video ? QStringLiteral("Video %1").arg(++videoCount) : QStringLiteral("Audio");
+    o.pin = &AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(o.streamIndex), PinDirection::Output, {type});
   }
-  duration_ = MediaTime(0);
-  if (format_->duration != AV_NOPTS_VALUE) {
-    int64_t end = format_->duration;
-    if (format_->start_time != AV_NOPTS_VALUE && format_->start_time > 0) end += format_->start_time;
-    duration_ = mediatime::FromAvTime(end);
-  } else {
-    // Without probing, AVI tells the length of each stream in its header only.
-    for (const Output& o : outputs_) {
-      const AVStream* st = format_->streams[o.streamIndex];
-      if (st->duration == AV_NOPTS_VALUE) continue;
-      const int64_t start = st->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(st->start_time, 0) : 0;
-      duration_ = std::max(duration_, mediatime::FromStreamTicks(start + st->duration, st->time_base));
+  seekOutput_ = outputs_.empty() ? -1 : 0;
+}
+
+MediaTime Splitter::StreamEnd(const Output& o) const {
+  AVStream* st = format_->streams[o.streamIndex];
+  int64_t endTicks = AV_NOPTS_VALUE;
+  if (IsAvi(*format_)) {
+    // The header's length is 0 in a file never finished and a guess in a cut one; the index
+    // (read or rebuilt from the chunks) says what is there.
+    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) endTicks = o.startTicks + st->duration;
+    if (const AVIndexEntry* last = LastIndexEntry(st); last && aviLayout_ && o.streamIndex < static_cast<int>(aviLayout_->streams.size())) {
+      const avi::TimestampUnits units = avi::UnitsFor(aviLayout_->streams[o.streamIndex], st->codecpar->codec_id, video);
+      const int64_t end = (last->timestamp + units.Of(static_cast<uint32_t>(last->size))) / std::max(1, units.sampleSize);
+      endTicks = endTicks == AV_NOPTS_VALUE ? end : std::max(endTicks, end);
+    }
+  } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    endTicks = o.startTicks + st->duration;
+  }
+  if (endTicks == AV_NOPTS_VALUE) return MediaTime::min();
+  return mediatime::FromStreamTicks(endTicks, o.timeBase);
+}
+
+void Splitter::SetTimes() {
+  for (Output& o : outputs_) {
+    AVStream* st = format_->streams[o.streamIndex];
+    if (IsAvi(*format_)) {
+      // libavformat counts an AVI stream from its header's start field (and ignores one beyond an hour).
+      if (aviLayout_ && o.streamIndex < static_cast<int>(aviLayout_->streams.size())) {
+        const avi::StreamHeader& h = aviLayout_->streams[o.streamIndex];
+        const bool crazy = h.scale == 0 || static_cast<int64_t>(h.start) > 3600LL * h.rate / h.scale;
+        o.startTicks = crazy ? 0 : h.start;
+      }
+    } else {
+      o.startTicks = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     }
   }
+  fileStart_ = MediaTime(0);
+  bool any = false;
+  for (const Output& o : outputs_) {
+    const MediaTime start = mediatime::FromStreamTicks(o.startTicks, o.timeBase);
+    fileStart_ = any ? std::min(fileStart_, start) : start;
+    any = true;
+  }
+  MediaTime end{0};
+  bool known = false;
+  for (Output& o : outputs_) {
+    o.offsetTicks = mediatime::ToStreamTicks(fileStart_, o.timeBase);
+    const MediaTime e = StreamEnd(o);
+    if (e == MediaTime::min()) continue;
+    end = known ? std::max(end, e) : e;
+    known = true;
+  }
+  if (known) {
+    duration_ = end - fileStart_;
+  } else if (format_->duration != AV_NOPTS_VALUE) {
+    duration_ = mediatime::FromAvTime(format_->duration);
+  }
   duration_ = std::max(duration_, MediaTime(0));
-  packet_ = MakePacket();
-  return hr::Ok;
 }
 
 void Splitter::CloseContainer() {
@@ -164,10 +371,14 @@ void Splitter::CloseContainer() {
   format_.reset();
   io_.reset();
   ioState_.reset();
+  aviLayout_.reset();
+  walkedChunks_.clear();
   RemovePins(PinDirection::Output);
   outputs_.clear();
   pinOfStream_.clear();
+  seekOutput_ = -1;
   reader_ = nullptr;
+  fileStart_ = MediaTime(0);
   duration_ = MediaTime(0);
 }
 
@@ -177,6 +388,8 @@ void Splitter::StartStreaming(const StreamingContext&) {
     std::lock_guard lock(mutex_);
     aborted_ = false;
   }
+  ioState_->aborted = false;
+  format_->pb->error = 0;  // a read the last abort cut short
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "demux");
     ReadLoop();
@@ -188,6 +401,9 @@ void Splitter::Abort() {
     std::lock_guard lock(mutex_);
     aborted_ = true;
   }
+  // Whatever the demux thread is reading (a zero-filled tail is read a byte at a time by the
+  // AVI demuxer's resync) fails at its next read.
+  if (ioState_) ioState_->aborted = true;
   wake_.notify_all();
 }
 
@@ -202,8 +418,16 @@ void Splitter::Seek(MediaTime target, int serial) {
   {
     std::lock_guard lock(mutex_);
     pendingSeek_ = SeekRequest{target, serial};
+    requestedSerial_ = serial;
+    dataEnd_.reset();
   }
   wake_.notify_all();
+}
+
+std::optional<MediaTime> Splitter::EndOfData() const {
+  std::lock_guard lock(mutex_);
+  if (pendingSeek_ || dataEndSerial_ != requestedSerial_) return std::nullopt;
+  return dataEnd_;
 }
 
 bool Splitter::EnoughBuffered() const {
@@ -250,11 +474,18 @@ void Splitter::ReadLoop() {
         const SeekRequest request = *pendingSeek_;
         pendingSeek_.reset();
         lock.unlock();
-        // Backward to the keyframe at or before the target; the decoders drop what precedes it.
-        const int64_t ts = mediatime::ToAvTime(request.target);
-        avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0);
+        // Backward to the keyframe at or before the target on the front camera; the decoders
+        // drop what precedes it. Seeking by the front camera's own ticks keeps a cover picture
+        // or a stream with a replaced time base out of the choice.
+        if (seekOutput_ >= 0) {
+          const Output& o = outputs_[seekOutput_];
+          const int64_t ts = mediatime::ToStreamTicks(request.target, o.timeBase) + o.offsetTicks;
+          format_->pb->error = 0;
+          avformat_seek_file(format_.get(), o.streamIndex, INT64_MIN, ts, ts, 0);
+        }
         serial_ = request.serial;
         segmentStart_ = request.target;
+        lastSampleEnd_ = MediaTime::min();
         atEnd = false;
         continue;
       }
@@ -262,8 +493,14 @@ void Splitter::ReadLoop() {
     const int r = av_read_frame(format_.get(), packet_.get());
     if (r < 0) {
       if (r == AVERROR(EAGAIN)) continue;
+      if (ioState_->aborted) return;
       // End of file, or a damaged tail: either way nothing more can be read from here.
       DeliverEndOfStream(serial_, segmentStart_);
+      {
+        std::lock_guard lock(mutex_);
+        dataEndSerial_ = serial_;
+        dataEnd_ = lastSampleEnd_ == MediaTime::min() ? MediaTime(0) : lastSampleEnd_;
+      }
       atEnd = true;
       continue;
     }
@@ -273,15 +510,22 @@ void Splitter::ReadLoop() {
       av_packet_unref(packet_.get());
       continue;
     }
-    const AVRational tb = format_->streams[index]->time_base;
+    const Output& o = outputs_[out];
+    AVPacket& p = *packet_;
+    if (p.pts != AV_NOPTS_VALUE) p.pts -= o.offsetTicks;
+    if (p.dts != AV_NOPTS_VALUE) p.dts -= o.offsetTicks;
+    // The decode time, carried through the decoder with the picture, lets it line its pictures
+    // up with these times again after a frame it could not decode.
+    if (o.decodeOrderTimes) p.pts = p.dts;
     MediaSample s;
     s.serial = serial_;
     s.segmentStart = segmentStart_;
-    const int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
-    s.start = ts != AV_NOPTS_VALUE ? mediatime::FromStreamTicks(ts, tb) : MediaTime(0);
-    s.duration = mediatime::FromStreamTicks(packet_->duration, tb);
+    const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+    s.start = ts != AV_NOPTS_VALUE ? mediatime::FromStreamTicks(ts, o.timeBase) : MediaTime(0);
+    s.duration = mediatime::FromStreamTicks(p.duration, o.timeBase);
+    lastSampleEnd_ = std::max(lastSampleEnd_, s.start + s.duration);
     s.packet = MakePacket();
     av_packet_move_ref(s.packet.get(), packet_.get());
-    Deliver(*outputs_[out].pin, std::move(s));
+    Deliver(*o.pin, std::move(s));
   }
 }

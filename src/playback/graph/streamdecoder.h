@@ -3,6 +3,7 @@
 #pragma once
 
 #include "avptr.h"
+#include "decodeordertimes.h"
 #include "filter.h"
 #include "packetqueue.h"
 
@@ -49,10 +50,12 @@ class StreamDecoder {
   AVCodecContextUPtr codec_;
   AVRational timeBase_{1, 1};
   MediaTime nominalDuration_{0};
+  bool decodeOrderTimes_ = false;  // see MediaType::decodeOrderTimes
 
   // Decode thread only.
   int serial_ = -1;
   AVFrameUPtr frame_;
+  DecodeOrderTimes presentationTimes_;
 
   PacketQueue queue_;  // its own mutex
   std::thread thread_;

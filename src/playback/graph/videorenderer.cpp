@@ -4,12 +4,14 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 // Pictures waiting to be shown: enough to ride over one late UI tick, few enough that a seek or
 // a parameter change shows up within a tenth of a second.
 constexpr size_t kQueueCapacity = 3;
+constexpr int64_t kLongestTimerMs = 1000;
 }  // namespace
 
 VideoRenderer::VideoRenderer() : input_(AddPin(QStringLiteral("VMR Input0"), PinDirection::Input)) {
@@ -158,7 +160,10 @@ void VideoRenderer::Schedule() {
   }
   const auto delay = clock_ ? clock_->WallDelayUntil(next) : std::nullopt;
   if (!delay) return;  // stopped: ClockChanged presents again when it runs
-  timer_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*delay).count()));
+  // A picture due far ahead (a broken header's times) is looked at again each second: a Qt timer
+  // takes an int of milliseconds, and the clock may move meanwhile anyway.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*delay).count();
+  timer_.start(static_cast<int>(std::clamp<int64_t>(ms, 0, kLongestTimerMs)));
 }
 
 bool VideoRenderer::WaitUntilCued(std::chrono::steady_clock::time_point deadline) {
