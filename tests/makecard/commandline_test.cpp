@@ -69,7 +69,7 @@ TEST(CommandLine, RefusesWhatItCannotWrite) {
       {"--count", "x", "d"},
       {"--size", "321x180", "d"},
       {"--size", "320", "d"},
-      {"--cameras", "3", "d"},
+      {"--cameras", "4", "d"},
       {"--container", "mkv", "d"},
       {"--kinds", "NOR,XYZ", "d"},
       {"--gps", "maybe", "d"},
