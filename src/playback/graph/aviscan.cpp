@@ -126,6 +126,7 @@ void ReadStreamList(Window& window, int64_t from, int64_t end, Layout& layout) {
       stream.start = Le32(b + 28);
       stream.length = Le32(b + 32);
       stream.sampleSize = Le32(b + 44);
+      stream.scaleAt = at + 8 + 20;
       any = true;
     } else if (h.id == kStrf && stream.type == kAuds && h.size >= 14) {
       uint8_t b[14];
@@ -148,6 +149,37 @@ void ReadHeaderList(Window& window, int64_t from, int64_t end, Layout& layout) {
 }
 
 }  // namespace
+
+bool Plausible(uint32_t scale, uint32_t rate) {
+  // From a thousand frames a second to a frame a minute.
+  return scale > 0 && rate > 0 && static_cast<uint64_t>(scale) * 1000 >= rate &&
+         static_cast<uint64_t>(scale) <= static_cast<uint64_t>(rate) * 60;
+}
+
+FramePeriod SaneFramePeriod(const Layout& layout) {
+  for (const StreamHeader& s : layout.streams)
+    if (s.type == kVids && Plausible(s.scale, s.rate)) return {s.scale, s.rate};
+  if (Plausible(layout.microSecPerFrame, 1000000)) return {layout.microSecPerFrame, 1000000};
+  return {};
+}
+
+std::vector<Repair> RepairFramePeriods(Layout& layout) {
+  std::vector<Repair> repairs;
+  const FramePeriod sane = SaneFramePeriod(layout);
+  for (StreamHeader& s : layout.streams) {
+    if (s.type != kVids || Plausible(s.scale, s.rate) || s.scaleAt < 0) continue;
+    s.scale = sane.scale;
+    s.rate = sane.rate;
+    Repair r;
+    r.at = s.scaleAt;
+    for (int i = 0; i < 4; ++i) {
+      r.bytes[i] = static_cast<uint8_t>(sane.scale >> (8 * i));
+      r.bytes[4 + i] = static_cast<uint8_t>(sane.rate >> (8 * i));
+    }
+    repairs.push_back(r);
+  }
+  return repairs;
+}
 
 int64_t TimestampUnits::Of(uint32_t chunkSize) const {
   if (sampleSize > 0) return chunkSize;
@@ -262,6 +294,21 @@ Chunks WalkData(IAsyncReader& reader, int64_t length, const Layout& layout, cons
     at = next;
   }
   return out;
+}
+
+std::optional<int64_t> EndOfChunks(IAsyncReader& reader, int64_t from, int64_t length, int maxChunks) {
+  Window window(reader, length);
+  int64_t at = from;
+  for (int n = 0; n < maxChunks && at + 8 <= length; ++n) {
+    uint8_t b[8];
+    if (window.Read(at, b, sizeof b) != sizeof b) return std::nullopt;
+    const uint32_t id = Le32(b), size = Le32(b + 4);
+    if (!IsChunkId(id)) return at;
+    const int64_t next = at + 8 + size + (size & 1);
+    if (next > length) return std::nullopt;
+    at = next;
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -20,6 +20,7 @@ struct StreamHeader {
   uint32_t length = 0;  // the same units; 0 in a file that was never finished
   uint32_t sampleSize = 0;
   uint16_t blockAlign = 0;  // audio only
+  int64_t scaleAt = -1;     // where scale and rate (8 bytes) are in the file
 };
 
 struct Layout {
@@ -57,6 +58,27 @@ struct Chunks {
 // `keyTests[i]` sorts stream i's chunks; streams without one have every chunk marked key.
 Chunks WalkData(IAsyncReader& reader, int64_t length, const Layout& layout, const std::vector<KeyTest>& keyTests,
                 const std::function<bool()>& stop);
+
+// A video header whose frame lasts a lifetime, or no time at all, stalls every picture after the
+// first. These are the scale and rate (in that order) to read such a header with instead: another
+// camera's, else the main header's frame period, else 30 frames a second.
+struct FramePeriod {
+  uint32_t scale = 1, rate = 30;
+};
+bool Plausible(uint32_t scale, uint32_t rate);
+FramePeriod SaneFramePeriod(const Layout& layout);
+// The 8 bytes (scale, rate, little-endian) to read at `at` instead of what the file holds.
+struct Repair {
+  int64_t at = 0;
+  uint8_t bytes[8] = {};
+};
+// Repairs for every video header with an implausible frame period; `layout` takes them too.
+std::vector<Repair> RepairFramePeriods(Layout& layout);
+
+// Walks chunk headers from `from` (a chunk boundary) for at most `maxChunks` chunks: where the
+// chunks give way to something that is no chunk (zeros), or none when the walk reached the end
+// of the file, its limit or a read error first.
+std::optional<int64_t> EndOfChunks(IAsyncReader& reader, int64_t from, int64_t length, int maxChunks);
 
 // Key tests by codec, on the first bytes of a chunk.
 bool H264Key(const uint8_t* data, size_t size);

@@ -23,22 +23,15 @@ constexpr auto kOpenBudget = std::chrono::seconds(5);
 // show their parameters in their first frames, far inside these bounds.
 constexpr int64_t kProbeBytes = 2 * 1024 * 1024;
 constexpr int64_t kProbeMicroseconds = 2 * 1000 * 1000;
+// Unindexed chunks looked through after an index's last one (padding of the telemetry stream
+// comes one a millisecond); the walk costs a read per few hundred of them.
+constexpr int kChunksAfterIndex = 100000;
 // The two cameras; a third stream is not shown.
 constexpr int kMaxCameras = 2;
-// A camera's frame lasts between these; a header outside them is broken (a frame of 68 years),
-// and the frame period is taken from elsewhere.
-constexpr AVRational kShortestFrame{1, 1000};
-constexpr AVRational kLongestFrame{60, 1};
-constexpr AVRational kFallbackFrame{1, 30};
 
 const QByteArray kAcceptedContainers[] = {"avi", "mov,mp4,m4a,3gp,3g2,mj2"};
 
 bool IsAvi(const AVFormatContext& format) { return QByteArray(format.iformat->name) == "avi"; }
-
-bool PlausibleFramePeriod(AVRational period) {
-  return period.num > 0 && period.den > 0 && av_cmp_q(period, kShortestFrame) >= 0 &&
-         av_cmp_q(period, kLongestFrame) <= 0;
-}
 
 // Probing the streams decodes their first frames, a third of the time an open takes on a 1080p
 // recording. The recorder's headers already say what the decoders need: codec, picture size,
@@ -86,6 +79,10 @@ int Splitter::ReadPacket(void* opaque, uint8_t* buffer, int size) {
   const int64_t got = io->reader->SyncRead(io->position, buffer, want);
   if (got < 0) return AVERROR(EIO);
   if (got == 0) return AVERROR_EOF;
+  for (const avi::Repair& r : io->repairs) {
+    const int64_t from = std::max(r.at, io->position), to = std::min<int64_t>(r.at + 8, io->position + got);
+    for (int64_t at = from; at < to; ++at) buffer[at - io->position] = r.bytes[at - r.at];
+  }
   io->position += got;
   return static_cast<int>(got);
 }
@@ -145,6 +142,10 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containe
     // A finished file whose chunks stop early ends there: libavformat would otherwise look for
     // an index through every byte of a zero-filled tail, gigabytes of it on a pre-allocated file.
     if (aviLayout_ && !aviLayout_->unfinished && aviLayout_->dataEnd > 0) io.length = aviLayout_->dataEnd;
+    // A video header whose frame lasts decades puts every picture after the first out of reach
+    // (and makes libavformat read that stream apart from the others): it is read as another
+    // camera's, so durations, interleaving and seeking all follow sane times.
+    if (aviLayout_) io.repairs = avi::RepairFramePeriods(*aviLayout_);
   }
   io_.reset(avio_alloc_context(buffer.get(), kIoBufferSize, 0, ioState_.get(), &ReadPacket, nullptr, &SeekStream));
   if (!io_) return CloseContainer(), hr::Fail;
@@ -196,7 +197,10 @@ void Splitter::IndexFromChunks() {
   for (unsigned i = 0; i < format_->nb_streams; ++i)
     if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && IndexEntryCount(format_->streams[i]) > 0)
       indexed = true;
-  if (indexed && !aviLayout_->unfinished) return;
+  if (indexed && !aviLayout_->unfinished) {
+    EndAtLastIndexedChunk();
+    return;
+  }
   // Without an index libavformat indexes what it reads as it goes and calls every video chunk a
   // keyframe, so a seek lands between keyframes. The chunk headers are enough to build the index
   // the writer never wrote: one read per chunk, whatever the chunk's size.
@@ -238,6 +242,20 @@ void Splitter::IndexFromChunks() {
   }
 }
 
+void Splitter::EndAtLastIndexedChunk() {
+  // A file pre-allocated by the recorder can hold its zeros inside the movi list, where the AVI
+  // demuxer, past the last chunk, searches them a byte at a time for one more. After the last
+  // chunk the index knows there are at most a few unindexed ones (empty padding); the first
+  // thing that is no chunk ends the data.
+  int64_t end = 0;
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (const AVIndexEntry* last = LastIndexEntry(format_->streams[i]))
+      end = std::max<int64_t>(end, last->pos + 8 + last->size + (last->size & 1));
+  if (end <= 0) return;
+  if (const std::optional<int64_t> stop = avi::EndOfChunks(*reader_, end, ioState_->length, kChunksAfterIndex))
+    ioState_->length = *stop;
+}
+
 void Splitter::ChooseStreams() {
   // Frames per video stream, to tell a cover picture (one frame) from a camera.
   auto framesOf = [this](unsigned i) -> int64_t {
@@ -271,21 +289,6 @@ void Splitter::ChooseStreams() {
     pinOfStream_[i] = static_cast<int>(outputs_.size());
     outputs_.push_back(o);
   }
-  // A video header whose frame lasts a lifetime (or no time at all) makes every picture after the
-  // first wait forever: read its frames at another camera's rate, the main header's, or a usual one.
-  if (IsAvi(*format_)) {
-    std::optional<AVRational> sane;
-    for (const Output& o : outputs_)
-      if (format_->streams[o.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && PlausibleFramePeriod(o.timeBase))
-        sane = sane ? sane : o.timeBase;
-    if (!sane && aviLayout_) {
-      const AVRational main{static_cast<int>(std::min<uint32_t>(aviLayout_->microSecPerFrame, INT32_MAX)), 1000000};
-      if (PlausibleFramePeriod(main)) sane = main;
-    }
-    for (Output& o : outputs_)
-      if (format_->streams[o.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !PlausibleFramePeriod(o.timeBase))
-        o.timeBase = sane.value_or(kFallbackFrame);
-  }
   int videoCount = 0;
   for (Output& o : outputs_) {
     AVStream* st = format_->streams[o.streamIndex];
@@ -297,10 +300,7 @@ void Splitter::ChooseStreams() {
     type.timeBase = o.timeBase;
     type.streamIndex = o.streamIndex;
     type.decodeOrderTimes = o.decodeOrderTimes;
-    if (video) {
-      if (IsAvi(*format_)) type.frameRate = av_inv_q(o.timeBase);
-      else type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    }
+    if (video) type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     const QString pinName = video ? QStringLiteral("Video %1").arg(++videoCount) : QStringLiteral("Audio");
     o.pin = &AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(o.streamIndex), PinDirection::Output, {type});
   }
@@ -475,8 +475,8 @@ void Splitter::ReadLoop() {
         pendingSeek_.reset();
         lock.unlock();
         // Backward to the keyframe at or before the target on the front camera; the decoders
-        // drop what precedes it. Seeking by the front camera's own ticks keeps a cover picture
-        // or a stream with a replaced time base out of the choice.
+        // drop what precedes it. Naming the stream keeps a cover picture (libavformat's first
+        // video stream) out of the choice.
         if (seekOutput_ >= 0) {
           const Output& o = outputs_[seekOutput_];
           const int64_t ts = mediatime::ToStreamTicks(request.target, o.timeBase) + o.offsetTicks;

@@ -41,7 +41,7 @@ class Splitter : public Filter, public ISeekableSource {
   struct Output {
     Pin* pin = nullptr;
     int streamIndex = -1;
-    AVRational timeBase{1, 1};  // the one its times are read in, which may replace a header's absurd one
+    AVRational timeBase{1, 1};
     int64_t startTicks = 0;     // its first time, in its own ticks
     int64_t offsetTicks = 0;    // the file's start in its ticks, taken off every time
     bool decodeOrderTimes = false;
@@ -55,6 +55,8 @@ class Splitter : public Filter, public ISeekableSource {
     int64_t length = 0;
     // While opening: reads after this fail, so no file can hold the UI thread for long.
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Header bytes read as the recorder meant them (a video frame period of decades).
+    std::vector<avi::Repair> repairs;
     std::atomic<bool> aborted{false};  // set by Abort from the UI thread
     bool Interrupted() const;
   };
@@ -68,6 +70,7 @@ class Splitter : public Filter, public ISeekableSource {
   int32_t OpenContainer(IAsyncReader& reader, const QByteArray& containerName);
   // AVI that libavformat found no index for: index entries from the chunks themselves.
   void IndexFromChunks();
+  void EndAtLastIndexedChunk();
   void ChooseStreams();
   void SetTimes();
   MediaTime StreamEnd(const Output& o) const;
