@@ -5,6 +5,8 @@
 // from the file's start.
 #include "playertestfixture.h"
 
+#include "graph/telemetryreader.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,6 +152,37 @@ TEST_F(PlayerFixture, AZeroFilledTailNeitherHoldsTheOpenNorTheEndNorTheClose) {
     timer.restart();
     player_->Close();
     EXPECT_LT(timer.elapsed(), kPromptMs) << "close " << qPrintable(path);
+  }
+}
+
+TEST(DamagedTelemetry, SamplesCountFromTheRecordingsStartAndAZeroTailHoldsNothingUp) {
+  RecordingSettings offset = BaseSettings(), offsetMp4 = BaseSettings(), tail = BaseSettings(),
+                    unfinishedTail = BaseSettings();
+  offset.startOffsetMs = offsetMp4.startOffsetMs = 10000;
+  offsetMp4.container = Container::Mp4;
+  tail.zeroTailBytes = unfinishedTail.zeroTailBytes = kZeroTail;
+  unfinishedTail.unfinished = true;
+  const QString paths[] = {PathFor("offset.avi", offset), PathFor("offset.mp4", offsetMp4),
+                           PathFor("zero_tail.avi", tail), PathFor("unfinished_zero_tail.avi", unfinishedTail),
+                           ZerosInsideTheMoviList()};
+  for (const QString& path : paths) {
+    QElapsedTimer timer;
+    timer.start();
+    TelemetryReader reader;
+    ASSERT_EQ(reader.Load(path), 0) << qPrintable(path);
+    std::vector<std::pair<std::string, uint32_t>> samples;
+    int32_t r = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+      uint8_t buffer[1024];
+      uint32_t size = sizeof buffer, ms = 0;
+      if ((r = reader.ReadSample(buffer, &size, &ms)) != 0) break;
+      samples.emplace_back(std::string(reinterpret_cast<char*>(buffer), size), ms);
+    }
+    EXPECT_EQ(r, 1) << qPrintable(path);
+    const std::vector<std::pair<std::string, uint32_t>> expected{
+        {"M,0,0,1000", 0}, {"GPRMC,000000.00,A", 500}, {"M,1,2,3", 1700}};
+    EXPECT_EQ(samples, expected) << qPrintable(path);
+    EXPECT_LT(timer.elapsed(), kPromptMs) << qPrintable(path);
   }
 }
 

@@ -35,8 +35,9 @@ constexpr uint32_t kVids = FourCc("vids");
 // A header list holds a few kilobytes; one bounds what a damaged size can make us read.
 constexpr uint32_t kMaxHeaderList = 1 << 20;
 // Chunk headers are read through a window this large: the small chunks of a stream (telemetry,
-// audio, padding) sit next to each other and cost one read for many.
-constexpr size_t kWindow = 4096;
+// audio, padding) sit next to each other and cost one read for many, while a jump over a video
+// chunk costs no more than its header and the bytes the key tests look at.
+constexpr size_t kWindow = 1024;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

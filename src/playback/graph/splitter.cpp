@@ -1,6 +1,7 @@
 #include "splitter.h"
 
 #include "filesource.h"
+#include "recordingstreams.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -15,7 +16,6 @@ constexpr MediaTime kEnoughDuration = std::chrono::seconds(1);
 // How long the demux thread sleeps when the queues are full before it looks again; consumers
 // free room at frame rate, so this costs no read-ahead.
 constexpr auto kFullPollInterval = std::chrono::milliseconds(10);
-constexpr int kIoBufferSize = 64 * 1024;
 // The open runs on the UI thread. A healthy recording opens in milliseconds; one that takes
 // longer is damaged in a way no amount of reading mends, and the window must not hang on it.
 constexpr auto kOpenBudget = std::chrono::seconds(5);
@@ -23,11 +23,6 @@ constexpr auto kOpenBudget = std::chrono::seconds(5);
 // show their parameters in their first frames, far inside these bounds.
 constexpr int64_t kProbeBytes = 2 * 1024 * 1024;
 constexpr int64_t kProbeMicroseconds = 2 * 1000 * 1000;
-// Unindexed chunks looked through after an index's last one (padding of the telemetry stream
-// comes one a millisecond); the walk costs a read per few hundred of them.
-constexpr int kChunksAfterIndex = 100000;
-// The two cameras; a third stream is not shown.
-constexpr int kMaxCameras = 2;
 
 const QByteArray kAcceptedContainers[] = {"avi", "mov,mp4,m4a,3gp,3g2,mj2"};
 
@@ -67,40 +62,6 @@ const AVIndexEntry* LastIndexEntry(AVStream* st) {
 }
 }  // namespace
 
-bool Splitter::IoState::Interrupted() const {
-  return aborted.load(std::memory_order_relaxed) || (deadline && std::chrono::steady_clock::now() > *deadline);
-}
-
-int Splitter::ReadPacket(void* opaque, uint8_t* buffer, int size) {
-  auto* io = static_cast<Splitter::IoState*>(opaque);
-  if (io->Interrupted()) return AVERROR_EXIT;
-  if (io->position >= io->length) return AVERROR_EOF;
-  const int64_t want = std::min<int64_t>(size, io->length - io->position);
-  const int64_t got = io->reader->SyncRead(io->position, buffer, want);
-  if (got < 0) return AVERROR(EIO);
-  if (got == 0) return AVERROR_EOF;
-  for (const avi::Repair& r : io->repairs) {
-    const int64_t from = std::max(r.at, io->position), to = std::min<int64_t>(r.at + 8, io->position + got);
-    for (int64_t at = from; at < to; ++at) buffer[at - io->position] = r.bytes[at - r.at];
-  }
-  io->position += got;
-  return static_cast<int>(got);
-}
-
-int64_t Splitter::SeekStream(void* opaque, int64_t offset, int whence) {
-  auto* io = static_cast<Splitter::IoState*>(opaque);
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return io->length;
-    case SEEK_SET: io->position = offset; break;
-    case SEEK_CUR: io->position += offset; break;
-    case SEEK_END: io->position = io->length + offset; break;
-    default: return -1;
-  }
-  return io->position;
-}
-
-int Splitter::InterruptCallback(void* opaque) { return static_cast<Splitter::IoState*>(opaque)->Interrupted() ? 1 : 0; }
-
 Splitter::Splitter() : input_(AddPin(QStringLiteral("Input"), PinDirection::Input)) {}
 
 Splitter::~Splitter() {
@@ -130,13 +91,9 @@ void Splitter::BreakConnect(Pin& pin) {
 int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containerName) {
   CloseContainer();
   reader_ = &reader;
-  AVMallocUPtr buffer(static_cast<uint8_t*>(av_malloc(kIoBufferSize)));
-  if (!buffer) return hr::Fail;
-  ioState_ = std::make_unique<IoState>();
-  ioState_->reader = &reader;
-  ioState_->length = std::max<int64_t>(reader.Length(), 0);
+  ioState_ = std::make_unique<ReaderIo>(reader);
   ioState_->deadline = std::chrono::steady_clock::now() + kOpenBudget;
-  IoState& io = *ioState_;
+  ReaderIo& io = *ioState_;
   if (containerName == "avi") {
     aviLayout_ = avi::ReadLayout(reader, io.length, [&io] { return io.Interrupted(); });
     // A finished file whose chunks stop early ends there: libavformat would otherwise look for
@@ -147,14 +104,13 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containe
     // camera's, so durations, interleaving and seeking all follow sane times.
     if (aviLayout_) io.repairs = avi::RepairFramePeriods(*aviLayout_);
   }
-  io_.reset(avio_alloc_context(buffer.get(), kIoBufferSize, 0, ioState_.get(), &ReadPacket, nullptr, &SeekStream));
+  io_ = io.MakeContext();
   if (!io_) return CloseContainer(), hr::Fail;
-  buffer.release();  // the I/O context owns it now
   AVFormatContext* ctx = avformat_alloc_context();
   if (!ctx) return CloseContainer(), hr::Fail;
   ctx->pb = io_.get();
   ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
-  ctx->interrupt_callback = {&Splitter::InterruptCallback, ioState_.get()};
+  ctx->interrupt_callback = {&ReaderIo::InterruptCallback, ioState_.get()};
   ctx->probesize = kProbeBytes;
   ctx->max_analyze_duration = kProbeMicroseconds;
   const QByteArray path = reader.Path().toUtf8();
@@ -198,7 +154,7 @@ void Splitter::IndexFromChunks() {
     if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && IndexEntryCount(format_->streams[i]) > 0)
       indexed = true;
   if (indexed && !aviLayout_->unfinished) {
-    EndAtLastIndexedChunk();
+    ioState_->EndAfterIndexedChunks(*format_);
     return;
   }
   // Without an index libavformat indexes what it reads as it goes and calls every video chunk a
@@ -208,7 +164,7 @@ void Splitter::IndexFromChunks() {
   for (unsigned i = 0; i < format_->nb_streams; ++i)
     if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
       tests[i] = KeyTestFor(format_->streams[i]->codecpar->codec_id);
-  IoState& io = *ioState_;
+  ReaderIo& io = *ioState_;
   const avi::Chunks chunks = avi::WalkData(*reader_, io.length, *aviLayout_, tests, [&io] { return io.Interrupted(); });
   if (chunks.complete) io.length = std::min(io.length, chunks.dataEnd);
   walkedChunks_.assign(format_->nb_streams, 0);
@@ -242,67 +198,32 @@ void Splitter::IndexFromChunks() {
   }
 }
 
-void Splitter::EndAtLastIndexedChunk() {
-  // A file pre-allocated by the recorder can hold its zeros inside the movi list, where the AVI
-  // demuxer, past the last chunk, searches them a byte at a time for one more. After the last
-  // chunk the index knows there are at most a few unindexed ones (empty padding); the first
-  // thing that is no chunk ends the data.
-  int64_t end = 0;
-  for (unsigned i = 0; i < format_->nb_streams; ++i)
-    if (const AVIndexEntry* last = LastIndexEntry(format_->streams[i]))
-      end = std::max<int64_t>(end, last->pos + 8 + last->size + (last->size & 1));
-  if (end <= 0) return;
-  if (const std::optional<int64_t> stop = avi::EndOfChunks(*reader_, end, ioState_->length, kChunksAfterIndex))
-    ioState_->length = *stop;
-}
-
 void Splitter::ChooseStreams() {
-  // Frames per video stream, to tell a cover picture (one frame) from a camera.
-  auto framesOf = [this](unsigned i) -> int64_t {
-    const AVStream* st = format_->streams[i];
-    if (i < walkedChunks_.size() && walkedChunks_[i] > 0) return walkedChunks_[i];
-    return std::max<int64_t>({st->nb_frames, IndexEntryCount(st), 0});
-  };
-  int64_t mostFrames = 0;
-  for (unsigned i = 0; i < format_->nb_streams; ++i)
-    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) mostFrames = std::max(mostFrames, framesOf(i));
+  const std::vector<int> played = recording::PlayedStreams(*format_, walkedChunks_);
   pinOfStream_.assign(format_->nb_streams, -1);
-  int cameras = 0;
-  for (unsigned i = 0; i < format_->nb_streams; ++i) {
-    AVStream* st = format_->streams[i];
-    const AVMediaType kind = st->codecpar->codec_type;
-    bool play = kind == AVMEDIA_TYPE_AUDIO;
-    if (kind == AVMEDIA_TYPE_VIDEO) {
-      // A thumbnail: MP4 marks it; AVI has no such mark and stores it as a stream of one frame.
-      const bool cover = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) || (framesOf(i) == 1 && mostFrames > 1);
-      play = !cover && cameras < kMaxCameras;
-      if (play) ++cameras;
-    }
-    if (!play) {
-      st->discard = AVDISCARD_ALL;  // telemetry is read by its own reader; covers and extra cameras are not shown
-      continue;
-    }
-    Output o;
-    o.streamIndex = static_cast<int>(i);
-    o.timeBase = st->time_base;
-    o.decodeOrderTimes = kind == AVMEDIA_TYPE_VIDEO && IsAvi(*format_);
-    pinOfStream_[i] = static_cast<int>(outputs_.size());
-    outputs_.push_back(o);
-  }
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (std::find(played.begin(), played.end(), static_cast<int>(i)) == played.end())
+      format_->streams[i]->discard = AVDISCARD_ALL;  // telemetry has its own reader; covers and a third camera are not shown
   int videoCount = 0;
-  for (Output& o : outputs_) {
-    AVStream* st = format_->streams[o.streamIndex];
+  for (int i : played) {
+    AVStream* st = format_->streams[i];
     const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    Output o;
+    o.streamIndex = i;
+    o.timeBase = st->time_base;
+    o.decodeOrderTimes = video && IsAvi(*format_);
     MediaType type;
     type.major = video ? mediatype::kVideo : mediatype::kAudio;
     type.subtype = avcodec_get_name(st->codecpar->codec_id);
     type.codec = CopyParameters(st->codecpar);
     type.timeBase = o.timeBase;
-    type.streamIndex = o.streamIndex;
+    type.streamIndex = i;
     type.decodeOrderTimes = o.decodeOrderTimes;
     if (video) type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     const QString pinName = video ? QStringLiteral("Video %1").arg(++videoCount) : QStringLiteral("Audio");
-    o.pin = &AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(o.streamIndex), PinDirection::Output, {type});
+    o.pin = &AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(i), PinDirection::Output, {type});
+    pinOfStream_[i] = static_cast<int>(outputs_.size());
+    outputs_.push_back(o);
   }
   seekOutput_ = outputs_.empty() ? -1 : 0;
 }
@@ -328,29 +249,13 @@ MediaTime Splitter::StreamEnd(const Output& o) const {
 }
 
 void Splitter::SetTimes() {
-  for (Output& o : outputs_) {
-    AVStream* st = format_->streams[o.streamIndex];
-    if (IsAvi(*format_)) {
-      // libavformat counts an AVI stream from its header's start field (and ignores one beyond an hour).
-      if (aviLayout_ && o.streamIndex < static_cast<int>(aviLayout_->streams.size())) {
-        const avi::StreamHeader& h = aviLayout_->streams[o.streamIndex];
-        const bool crazy = h.scale == 0 || static_cast<int64_t>(h.start) > 3600LL * h.rate / h.scale;
-        o.startTicks = crazy ? 0 : h.start;
-      }
-    } else {
-      o.startTicks = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    }
-  }
-  fileStart_ = MediaTime(0);
-  bool any = false;
-  for (const Output& o : outputs_) {
-    const MediaTime start = mediatime::FromStreamTicks(o.startTicks, o.timeBase);
-    fileStart_ = any ? std::min(fileStart_, start) : start;
-    any = true;
-  }
+  std::vector<int> played;
+  for (const Output& o : outputs_) played.push_back(o.streamIndex);
+  fileStart_ = recording::Origin(*format_, played, aviLayout_);
   MediaTime end{0};
   bool known = false;
   for (Output& o : outputs_) {
+    o.startTicks = recording::StartTicks(*format_, o.streamIndex, aviLayout_);
     o.offsetTicks = mediatime::ToStreamTicks(fileStart_, o.timeBase);
     const MediaTime e = StreamEnd(o);
     if (e == MediaTime::min()) continue;

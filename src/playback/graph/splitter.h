@@ -7,11 +7,10 @@
 
 #include "avptr.h"
 #include "aviscan.h"
+#include "readerio.h"
 #include "filter.h"
 #include "graph.h"
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -46,31 +45,13 @@ class Splitter : public Filter, public ISeekableSource {
     int64_t offsetTicks = 0;    // the file's start in its ticks, taken off every time
     bool decodeOrderTimes = false;
   };
-  // What the custom I/O callbacks of libavformat work on. The callbacks run on the UI thread
-  // while the container opens and on the demux thread afterwards, never on both at once.
-  struct IoState {
-    IAsyncReader* reader = nullptr;
-    int64_t position = 0;
-    // Where the recording's bytes end: a zero-filled tail after it reads as the end of the file.
-    int64_t length = 0;
-    // While opening: reads after this fail, so no file can hold the UI thread for long.
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    // Header bytes read as the recorder meant them (a video frame period of decades).
-    std::vector<avi::Repair> repairs;
-    std::atomic<bool> aborted{false};  // set by Abort from the UI thread
-    bool Interrupted() const;
-  };
   struct SeekRequest {
     MediaTime target{0};
     int serial = 0;
   };
-  static int ReadPacket(void* opaque, uint8_t* buffer, int size);
-  static int64_t SeekStream(void* opaque, int64_t offset, int whence);
-  static int InterruptCallback(void* opaque);
   int32_t OpenContainer(IAsyncReader& reader, const QByteArray& containerName);
   // AVI that libavformat found no index for: index entries from the chunks themselves.
   void IndexFromChunks();
-  void EndAtLastIndexedChunk();
   void ChooseStreams();
   void SetTimes();
   MediaTime StreamEnd(const Output& o) const;
@@ -82,7 +63,7 @@ class Splitter : public Filter, public ISeekableSource {
   // Set while connecting (UI thread), read-only while streaming.
   Pin& input_;
   IAsyncReader* reader_ = nullptr;
-  std::unique_ptr<IoState> ioState_;  // outlives io_
+  std::unique_ptr<ReaderIo> ioState_;  // outlives io_
   AVIOContextUPtr io_;
   AVFormatContextUPtr format_;
   std::optional<avi::Layout> aviLayout_;
