@@ -203,6 +203,12 @@ TimestampUnits UnitsFor(const StreamHeader& header, int codecId, bool video) {
   return u;
 }
 
+int64_t CounterStart(const StreamHeader& header) {
+  const bool beyondAnHour =
+      header.scale == 0 || static_cast<int64_t>(header.start) > 3600LL * header.rate / header.scale;
+  return beyondAnHour ? 0 : static_cast<int64_t>(header.start) * std::max<int64_t>(1, header.sampleSize);
+}
+
 std::optional<Layout> ReadLayout(IAsyncReader& reader, int64_t length, const std::function<bool()>& stop) {
   Window window(reader, length);
   Header h;

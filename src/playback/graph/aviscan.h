@@ -96,5 +96,7 @@ struct TimestampUnits {
   int64_t Of(uint32_t chunkSize) const;
 };
 TimestampUnits UnitsFor(const StreamHeader& header, int codecId, bool video);
+// Where that counter starts: the header's start field (one beyond an hour is ignored).
+int64_t CounterStart(const StreamHeader& header);
 
 }  // namespace avi

@@ -42,8 +42,8 @@ int64_t StartTicks(const AVFormatContext& format, int stream, const std::optiona
   if (!IsAvi(format)) return st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   if (!layout || stream >= static_cast<int>(layout->streams.size())) return 0;
   const avi::StreamHeader& h = layout->streams[stream];
-  const bool crazy = h.scale == 0 || static_cast<int64_t>(h.start) > 3600LL * h.rate / h.scale;
-  return crazy ? 0 : h.start;
+  const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+  return avi::CounterStart(h) / std::max(1, avi::UnitsFor(h, st->codecpar->codec_id, video).sampleSize);
 }
 
 MediaTime Origin(const AVFormatContext& format, const std::vector<int>& played,

@@ -17,8 +17,8 @@ namespace recording {
 // counted (its headers say 0 frames), else nothing.
 std::vector<int> PlayedStreams(const AVFormatContext& format, const std::vector<int64_t>& walkedChunks);
 
-// A stream's first time in its own ticks. libavformat counts an AVI stream from its header's
-// start field (and ignores one beyond an hour); an MP4 stream says its start.
+// A stream's first time in its own ticks: where libavformat starts an AVI stream's counter, or
+// the start an MP4 stream says.
 int64_t StartTicks(const AVFormatContext& format, int stream, const std::optional<avi::Layout>& layout);
 
 // Time 0 of the recording in container time: the earliest start of the played streams.

@@ -135,10 +135,6 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containe
     return hr::InvalidFileFormat;
   }
   if (IsAvi(*format_)) IndexFromChunks();
-  if (io.aborted) {
-    CloseContainer();
-    return hr::Fail;
-  }
   io.deadline.reset();
   ChooseStreams();
   SetTimes();
@@ -178,8 +174,7 @@ void Splitter::IndexFromChunks() {
       walkedChunks_[i] = static_cast<int64_t>(list.size());
       continue;
     }
-    // The counter starts where libavformat starts it: the header's start, in the counter's unit.
-    int64_t counter = static_cast<int64_t>(header.start) * std::max<int64_t>(1, video ? 0 : header.sampleSize);
+    int64_t counter = avi::CounterStart(header);
     bool anyKey = false;
     for (const avi::Chunk& c : list) {
       if (c.size > 0) {
@@ -226,6 +221,11 @@ void Splitter::ChooseStreams() {
     outputs_.push_back(o);
   }
   seekOutput_ = outputs_.empty() ? -1 : 0;
+  for (size_t i = 0; i < outputs_.size(); ++i)
+    if (format_->streams[outputs_[i].streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      seekOutput_ = static_cast<int>(i);
+      break;
+    }
 }
 
 MediaTime Splitter::StreamEnd(const Output& o) const {
@@ -384,7 +384,11 @@ void Splitter::ReadLoop() {
         // video stream) out of the choice.
         if (seekOutput_ >= 0) {
           const Output& o = outputs_[seekOutput_];
-          const int64_t ts = mediatime::ToStreamTicks(request.target, o.timeBase) + o.offsetTicks;
+          // The frame that covers the target, not the nearest one: with every frame a keyframe
+          // (MJPEG) a target past a frame's middle would otherwise skip that frame.
+          int64_t ticks = mediatime::ToStreamTicks(request.target, o.timeBase);
+          if (mediatime::FromStreamTicks(ticks, o.timeBase) > request.target) --ticks;
+          const int64_t ts = ticks + o.offsetTicks;
           format_->pb->error = 0;
           avformat_seek_file(format_.get(), o.streamIndex, INT64_MIN, ts, ts, 0);
         }
