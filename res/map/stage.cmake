@@ -7,6 +7,8 @@ file(COPY ${SOURCE}/mapview.js ${SOURCE}/mapview.css DESTINATION ${DEST}/map)
 file(COPY ${MODULES}/leaflet/dist/leaflet.js ${MODULES}/leaflet/dist/leaflet.css ${MODULES}/leaflet/dist/images
      ${MODULES}/leaflet/LICENSE DESTINATION ${DEST}/map/leaflet)
 file(COPY ${MODULES}/topojson-client/dist/topojson-client.min.js DESTINATION ${DEST}/map)
+# Its licence asks for its notice in every copy; the minified file carries only the first line.
+file(COPY_FILE ${MODULES}/topojson-client/LICENSE ${DEST}/map/topojson-client-LICENSE)
 file(COPY_FILE ${MODULES}/world-atlas/LICENSE ${DEST}/map/basemap-LICENSE)
 file(READ ${MODULES}/world-atlas/countries-10m.json world)
 file(WRITE ${DEST}/map/basemap.js.part "window.tavroBasemap = ${world};\n")
