@@ -1,9 +1,12 @@
 #include "reviewrun.h"
 
+#include "cmapview.h"
 #include "tavroplayerdlg.h"
+#include "telemetrycontroller.h"
 #include "videoplayer.h"
 
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -12,6 +15,12 @@ namespace {
 constexpr int kPlayAfterMs = 300;
 constexpr int kScreenshotAfterMs = 800;
 constexpr int kScreenshotAfterPlayMs = 2500;
+// The map page has drawn its basemap and the route when it says so; then a moment for the web
+// engine to hand the frame to the window. A page that never answers is not waited for longer
+// than the last limit.
+constexpr int kMapPollMs = 200;
+constexpr int kMapFrameMs = 1000;
+constexpr int kMapGiveUpMs = 60000;
 
 }  // namespace
 
@@ -20,8 +29,15 @@ ReviewRun::ReviewRun(CTavroPlayerDlg& window, PlayerOptions options)
 
 void ReviewRun::Start() {
   if (options_.play) QTimer::singleShot(kPlayAfterMs, this, &ReviewRun::PlayFirst);
+  if (options_.play && !options_.map.isEmpty()) {
+    mapSettled_ = false;
+    QTimer::singleShot(kMapGiveUpMs, this, &ReviewRun::MapSettled);
+  }
   if (!options_.screenshot.isEmpty())
-    QTimer::singleShot(options_.play ? kScreenshotAfterPlayMs : kScreenshotAfterMs, this, &ReviewRun::SaveScreenshot);
+    QTimer::singleShot(options_.play ? kScreenshotAfterPlayMs : kScreenshotAfterMs, this, [this] {
+      screenshotDue_ = true;
+      SaveScreenshot();
+    });
 }
 
 void ReviewRun::PlayFirst() {
@@ -32,9 +48,51 @@ void ReviewRun::PlayFirst() {
   if (options_.extended) window_.OnExtend();
   if (options_.view == QLatin1String("rear")) window_.OnViewRear();
   else if (options_.view == QLatin1String("both")) window_.OnViewBoth();
+  // The load this open started reports to this thread, so it cannot have finished yet.
+  if (!options_.map.isEmpty() && window_.Telemetry())
+    connect(window_.Telemetry(), &TelemetryController::telemetryLoaded, this, &ReviewRun::ShowMap,
+            Qt::SingleShotConnection);
+}
+
+void ReviewRun::ShowMap() {
+  TelemetryController& telemetry = *window_.Telemetry();
+  if (telemetry.Telemetry().GpsCount() < 1) {
+    std::fputs("tavro-player: the recording has no GPS fixes: no map to show\n", stderr);
+    MapSettled();
+    return;
+  }
+  if (options_.map == QLatin1String("large")) window_.OnMapLarger();
+  else window_.OnMapShow();
+  CMapView* map = telemetry.MapView();
+  if (!map || !map->HasBrowser()) {
+    MapSettled();  // the small map of a machine that reports no connection stays closed
+    return;
+  }
+  auto* poll = new QTimer(this);
+  poll->setInterval(kMapPollMs);
+  connect(poll, &QTimer::timeout, this, [this, poll, map = QPointer<CMapView>(map)] {
+    if (!map) return;
+    map->Evaluate(QStringLiteral("typeof MapPageState === 'function' ? MapPageState() : null"),
+                  [this, poll](const QVariant& state) {
+                    const QVariantMap page = state.toMap();
+                    if (!poll->isActive() || page.value(QStringLiteral("basemapInk")).toDouble() <= 0 ||
+                        page.value(QStringLiteral("routePoints")).toInt() < 1)
+                      return;
+                    poll->stop();
+                    QTimer::singleShot(kMapFrameMs, this, &ReviewRun::MapSettled);
+                  });
+  });
+  poll->start();
+}
+
+void ReviewRun::MapSettled() {
+  mapSettled_ = true;
+  SaveScreenshot();
 }
 
 void ReviewRun::SaveScreenshot() {
+  if (options_.screenshot.isEmpty() || !screenshotDue_ || !mapSettled_) return;
+  screenshotDue_ = false;
   window_.grab().save(options_.screenshot);
   window_.done(QDialog::Accepted);
 }
