@@ -117,10 +117,22 @@
     if (!centredOnce && routePoints.length === 0) {
       map.setView(at, isFinite(z) ? z : map.getZoom(), { animate: false });
       centredOnce = true;
-    } else if (!map.getBounds().pad(-0.15).contains(at)) {
+    } else if (!inView(at)) {
       map.panTo(at, { animate: false });
     }
   };
+
+  // Within the map and clear of its edge by a few pixels: the ends of a fitted route are, so the
+  // vehicle at a route's end leaves the route where it was fitted. A map with no room yet is
+  // left alone until it has some.
+  var kVehicleMargin = 12;
+  function inView(at) {
+    var size = map.getSize();
+    if (size.x <= 2 * kVehicleMargin || size.y <= 2 * kVehicleMargin) return true;
+    var p = map.latLngToContainerPoint(at);
+    return p.x >= kVehicleMargin && p.y >= kVehicleMargin && p.x <= size.x - kVehicleMargin &&
+           p.y <= size.y - kVehicleMargin;
+  }
 
   // track: JSON text of [[latitude, longitude, km/h, ms], ...] in time order; "[]" clears.
   window.DrawRoute = function (track) {

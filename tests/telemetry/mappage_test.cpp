@@ -104,12 +104,19 @@ TEST_F(MapPageTest, ShowsTheOfflineBasemapAndFollowsThePlayer) {
   EXPECT_NEAR(vehicle[0].toDouble(), 35.1, 1e-6);
   ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("vehicleOnScreen").toBool(); }, 30000));
 
-  // The route, its click back to the player, and the route again after a reload.
+  // The route, its click back to the player, and the route again after a reload. It runs north
+  // for 1.36 km, which at the zoom it is fitted to fills most of the map's height.
   QJsonArray track;
-  for (int i = 0; i < 20; ++i) track.append(QJsonArray{37.5 + i * 0.0005, 127.0 + i * 0.0004, 10.0 * i, 1000.0 * i + 1});
+  for (int i = 0; i < 20; ++i) track.append(QJsonArray{37.5 + i * 0.000645, 127.0 + i * 0.0001, 10.0 * i, 1000.0 * i + 1});
   map->ShowRoute(QString::fromUtf8(QJsonDocument(track).toJson(QJsonDocument::Compact)));
   EXPECT_EQ(State().value("routePoints").toInt(), 20);
   EXPECT_EQ(State().value("routeSegments").toInt(), 19 + 2) << "segments plus start and end marks";
+  // The vehicle at either end of the route is in view already: the fitted route stays in view.
+  for (const int end : {0, 19}) {
+    const QJsonArray fix = track[end].toArray();
+    map->CallScript(TelemetryController::DrawCurrentScript(fix[0].toDouble(), fix[1].toDouble()));
+    EXPECT_TRUE(State().value("routeInView").toBool()) << "the vehicle at point " << end << " moved the map";
+  }
 
   QSignalSpy seeks(map.get(), &CMapView::seekRequested);
   ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("channel").toBool(); }, 30000));
