@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kRuns = 31;
 constexpr int kTicks = 300;
+constexpr int kMoves = 21;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
   host.face.show();
   controller.MapView()->setGeometry(695, 466, 324, 197);
   QEventLoop pageLoop;
-  QObject::connect(controller.MapView(), &CExplorerMapViewWnd::pageLoaded, &pageLoop, &QEventLoop::quit);
+  QObject::connect(controller.MapView(), &CMapView::pageReady, &pageLoop, &QEventLoop::quit);
   QTimer::singleShot(60000, &pageLoop, &QEventLoop::quit);
   controller.ShowMapPage();
   pageLoop.exec();
@@ -169,6 +170,29 @@ int main(int argc, char** argv) {
   }
   std::printf("position tick (map, speed, graph line): median %.3f ms, max %.3f ms over %d ticks\n", Median(ticks),
               *std::max_element(ticks.begin(), ticks.end()), kTicks);
+
+  // In the page: a fix far off the map moves it, the heaviest thing a tick asks of the page (its
+  // own thread, not the UI thread's; a page that cannot keep up falls behind the ticks).
+  std::vector<double> moves;
+  for (int i = 0; i < kMoves; ++i) {
+    const QString script = QStringLiteral(
+                               "(function () { var t = performance.now(); DrawCurrent('%1', '%2', '9');"
+                               " return performance.now() - t; })()")
+                               .arg(i % 2 ? 126.9780 : 129.0756)
+                               .arg(i % 2 ? 37.5665 : 35.1796);
+    QEventLoop wait;
+    double ms = -1;
+    controller.MapView()->Evaluate(script, [&](const QVariant& v) {
+      ms = v.isValid() ? v.toDouble() : -1;
+      wait.quit();
+    });
+    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (ms >= 0) moves.push_back(ms);
+  }
+  if (!moves.empty())
+    std::printf("map page: moving the map to a far fix: median %.1f ms, max %.1f ms over %zu moves\n", Median(moves),
+                *std::max_element(moves.begin(), moves.end()), moves.size());
   std::printf("%.3f\n", worstRatio);
   return 0;
 }
