@@ -1,6 +1,7 @@
 #include "reviewrun.h"
 
 #include "cmapview.h"
+#include "recordinglists.h"
 #include "tavroplayerdlg.h"
 #include "telemetrycontroller.h"
 #include "videoplayer.h"
@@ -10,9 +11,10 @@
 
 namespace {
 
-// Time for the card search to list the card before the first recording is asked for, and for
-// the first pictures to show before the window is photographed.
-constexpr int kPlayAfterMs = 300;
+// Without a folder the card search asks the user for the drive: the first recording is asked for
+// after this while, as a user would. Time for the first pictures to show before the window is
+// photographed.
+constexpr int kPlayWithoutFolderAfterMs = 300;
 constexpr int kScreenshotAfterMs = 800;
 constexpr int kScreenshotAfterPlayMs = 2500;
 // The map page has drawn its basemap and the route when it says so; then a moment for the web
@@ -28,16 +30,19 @@ ReviewRun::ReviewRun(CTavroPlayerDlg& window, PlayerOptions options)
     : QObject(&window), window_(window), options_(std::move(options)) {}
 
 void ReviewRun::Start() {
-  if (options_.play) QTimer::singleShot(kPlayAfterMs, this, &ReviewRun::PlayFirst);
-  if (options_.play && !options_.map.isEmpty()) {
-    mapSettled_ = false;
-    QTimer::singleShot(kMapGiveUpMs, this, &ReviewRun::MapSettled);
+  if (options_.play) {
+    mapSettled_ = options_.map.isEmpty();
+    if (options_.folder.isEmpty()) {
+      QTimer::singleShot(kPlayWithoutFolderAfterMs, this, &ReviewRun::PlayFirst);
+    } else {
+      // The folder is listed on a worker: however long that takes on a slow card or a busy
+      // machine, the first recording is asked for once its rows are in.
+      connect(&window_.Lists(), &RecordingLists::rowsReplaced, this, &ReviewRun::PlayFirst,
+              Qt::SingleShotConnection);
+    }
+  } else if (!options_.screenshot.isEmpty()) {
+    QTimer::singleShot(kScreenshotAfterMs, this, &ReviewRun::ScreenshotDue);
   }
-  if (!options_.screenshot.isEmpty())
-    QTimer::singleShot(options_.play ? kScreenshotAfterPlayMs : kScreenshotAfterMs, this, [this] {
-      screenshotDue_ = true;
-      SaveScreenshot();
-    });
 }
 
 void ReviewRun::PlayFirst() {
@@ -48,10 +53,14 @@ void ReviewRun::PlayFirst() {
   if (options_.extended) window_.OnExtend();
   if (options_.view == QLatin1String("rear")) window_.OnViewRear();
   else if (options_.view == QLatin1String("both")) window_.OnViewBoth();
-  // The load this open started reports to this thread, so it cannot have finished yet.
-  if (!options_.map.isEmpty() && window_.Telemetry())
+  if (!options_.map.isEmpty() && window_.Telemetry()) {
+    // The load this open started reports to this thread, so it cannot have finished yet.
     connect(window_.Telemetry(), &TelemetryController::telemetryLoaded, this, &ReviewRun::ShowMap,
             Qt::SingleShotConnection);
+    QTimer::singleShot(kMapGiveUpMs, this, &ReviewRun::MapSettled);
+  }
+  if (!options_.screenshot.isEmpty())
+    QTimer::singleShot(kScreenshotAfterPlayMs, this, &ReviewRun::ScreenshotDue);
 }
 
 void ReviewRun::ShowMap() {
@@ -87,6 +96,11 @@ void ReviewRun::ShowMap() {
 
 void ReviewRun::MapSettled() {
   mapSettled_ = true;
+  SaveScreenshot();
+}
+
+void ReviewRun::ScreenshotDue() {
+  screenshotDue_ = true;
   SaveScreenshot();
 }
 

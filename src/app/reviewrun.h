@@ -20,6 +20,7 @@ class ReviewRun : public QObject {
   void PlayFirst();
   void ShowMap();
   void MapSettled();
+  void ScreenshotDue();
   void SaveScreenshot();
 
   CTavroPlayerDlg& window_;
