@@ -79,24 +79,24 @@ bool PrepareProcess(int argc, char** argv) {
 }
 
 void Measure(ComponentFactory& factory, const QString& file) {
-  std::printf("(d) audio-video offset at 1x with sound, %d s into a private PulseAudio null sink: each second's "
+  std::printf("(f) audio-video offset at 1x with sound, %d s into a private PulseAudio null sink: each second's "
               "beep onset as parec recorded it from the sink's monitor (timed by the earliest arrival of its "
               "10 ms fragments), against the paint of the front window's first picture of that second; "
               "positive: the sound came after the picture\n",
               kPlaySeconds);
   if (!Server().IsRunning()) {
-    std::printf("(d) not measured: %s\n", Server().Error().c_str());
+    std::printf("(f) not measured: %s\n", Server().Error().c_str());
     return;
   }
   AudioOutput audio(AudioOutput::Presence::Detect);
   if (!audio.HasDevice()) {
-    std::printf("(d) not measured: Qt Multimedia does not see the private sound server\n");
+    std::printf("(f) not measured: Qt Multimedia does not see the private sound server\n");
     return;
   }
   audio.SetVolume(0xFFFFFFFF);
   pulsetest::SinkRecorder recorder;
   if (!recorder.Start() || !Spin([&] { return recorder.Samples() > pulsetest::kRate / 10; }, 10000)) {
-    std::printf("(d) not measured: parec records nothing from the sink's monitor\n");
+    std::printf("(f) not measured: parec records nothing from the sink's monitor\n");
     return;
   }
   QWidget front, rear;
@@ -107,7 +107,7 @@ void Measure(ComponentFactory& factory, const QString& file) {
   CVideoPlayer player(factory, &audio);
   player.Attach(&front, &rear);
   if (!player.Open(file)) {
-    std::printf("(d) not measured: cannot open %s\n", qPrintable(file));
+    std::printf("(f) not measured: cannot open %s\n", qPrintable(file));
     return;
   }
   auto* renderer = dynamic_cast<VideoRenderer*>(player.PlayGraph()->Renderer(1));
@@ -141,7 +141,7 @@ void Measure(ComponentFactory& factory, const QString& file) {
     offsets.push_back(Ms(beep.at - first->at));
   }
   if (offsets.empty()) {
-    std::printf("(d) not measured: no beep could be put against its picture\n");
+    std::printf("(f) not measured: no beep could be put against its picture\n");
     return;
   }
   double sum = 0, sumAbs = 0, maxAbs = 0;
@@ -151,9 +151,9 @@ void Measure(ComponentFactory& factory, const QString& file) {
     maxAbs = std::max(maxAbs, std::abs(o));
   }
   const double n = static_cast<double>(offsets.size());
-  std::printf("(d) front pictures: %lld shown, %lld dropped\n", static_cast<long long>(stats.presented),
+  std::printf("(f) front pictures: %lld shown, %lld dropped\n", static_cast<long long>(stats.presented),
               static_cast<long long>(stats.dropped));
-  std::printf("(d) offset over %zu seconds: mean %+.1f ms, mean |offset| %.1f ms, max |offset| %.1f ms "
+  std::printf("(f) offset over %zu seconds: mean %+.1f ms, mean |offset| %.1f ms, max |offset| %.1f ms "
               "(target: within 40 ms); %d seconds without their first picture\n",
               offsets.size(), sum / n, sumAbs / n, maxAbs, missing);
 }
@@ -165,7 +165,7 @@ void RunInChild(const QString& program, const QString& file) {
   if (!child.waitForFinished((kPlaySeconds + 120) * 1000)) {
     child.kill();
     child.waitForFinished();
-    std::printf("(d) the audio-video offset did not finish in time\n");
+    std::printf("(f) the audio-video offset did not finish in time\n");
   }
 }
 

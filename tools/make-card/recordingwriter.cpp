@@ -162,6 +162,8 @@ class RecordingWriter {
     // AVI: the stream header's start, in ticks of tickSamples samples.
     std::int64_t aviStartTicks = 0;
     std::int64_t tickSamples = 1;
+    // AVI, framed codecs: the packets that fit in the recording; -1: no limit.
+    std::int64_t aviPacketsLeft = -1;
   };
 
   void Validate() const;
@@ -432,6 +434,7 @@ void RecordingWriter::AddAudio() {
     // inside the recording, so the file is no longer than its pictures.
     const std::int64_t frames = audio_->totalSamples / enc->frame_size;
     audio_->totalSamples = std::max<std::int64_t>(0, frames * enc->frame_size - audio_->primingInAvi);
+    audio_->aviPacketsLeft = frames;
   }
   if (audio_->totalSamples <= 0) throw WriteError("the audio starts too late to hold a packet");
 
@@ -465,6 +468,12 @@ void RecordingWriter::Drain(AVCodecContext* encoder, AVStream* stream, VideoOut*
     const std::int64_t shift = video ? video->dtsShift : audioShift;
     if (packet_->pts != AV_NOPTS_VALUE) packet_->pts += shift;
     if (packet_->dts != AV_NOPTS_VALUE) packet_->dts += shift;
+    if (!video && audio_->aviPacketsLeft == 0) {
+      // Padding an encoder flushes beyond the last whole frame (LAME does): AVI would play it.
+      av_packet_unref(packet_.get());
+      continue;
+    }
+    if (!video && audio_->aviPacketsLeft > 0) --audio_->aviPacketsLeft;
     av_packet_rescale_ts(packet_.get(), encoder->time_base, stream->time_base);
     if (video) {
       const std::int64_t start = StartTicks(stream, settings_.startOffsetMs);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ComponentFactory;
@@ -22,6 +23,9 @@ class ISeekableSource {
   virtual MediaTime Duration() const = 0;
   // Makes every downstream sample before `serial` stale and reads on from `target` (UI thread).
   virtual void Seek(MediaTime target, int serial) = 0;
+  // Once everything since the last seek has been read and delivered: the end of the last sample
+  // (a recording's streams can end before its header says). None while reading goes on.
+  virtual std::optional<MediaTime> EndOfData() const { return std::nullopt; }
 };
 
 // A filter at the end of a chain; the graph waits for it when cueing.
