@@ -15,9 +15,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace avsync {
@@ -69,7 +73,65 @@ class PaintLog : public QObject {
   std::vector<Paint> paints_;
 };
 
+// Where the playback clock stood, noted every millisecond on a thread of its own.
+class ClockNotes {
+ public:
+  explicit ClockNotes(const PlaybackClock& clock)
+      : thread_([this, &clock] {
+          while (!stop_) {
+            const double ms = clock.Position().count() / 1e4;
+            {
+              std::lock_guard lock(mutex_);
+              notes_.push_back({Clock::now(), ms});
+            }
+            std::this_thread::sleep_for(1ms);
+          }
+        }) {}
+  ~ClockNotes() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // Milliseconds at `t`, between the notes around it.
+  std::optional<double> At(Clock::time_point t) const {
+    std::lock_guard lock(mutex_);
+    const auto after = std::lower_bound(notes_.begin(), notes_.end(), t,
+                                        [](const Note& n, Clock::time_point x) { return n.at < x; });
+    if (after == notes_.begin() || after == notes_.end()) return std::nullopt;
+    const Note& a = *(after - 1);
+    const double span = std::chrono::duration<double>(after->at - a.at).count();
+    return a.ms + (span > 0 ? (after->ms - a.ms) * std::chrono::duration<double>(t - a.at).count() / span : 0);
+  }
+
+ private:
+  struct Note {
+    Clock::time_point at;
+    double ms;
+  };
+  mutable std::mutex mutex_;  // guards notes_ (noting thread and the measuring thread)
+  std::vector<Note> notes_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Summary {
+  double mean = 0, meanAbs = 0, maxAbs = 0;
+};
+Summary Summarise(const std::vector<double>& values) {
+  Summary s;
+  for (double v : values) {
+    s.mean += v;
+    s.meanAbs += std::abs(v);
+    s.maxAbs = std::max(s.maxAbs, std::abs(v));
+  }
+  if (!values.empty()) {
+    s.mean /= static_cast<double>(values.size());
+    s.meanAbs /= static_cast<double>(values.size());
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -112,17 +174,19 @@ void Measure(ComponentFactory& factory, const QString& file) {
   }
   auto* renderer = dynamic_cast<VideoRenderer*>(player.PlayGraph()->Renderer(1));
   PaintLog log(front, *renderer);
+  ClockNotes clock(player.PlayGraph()->FilterGraph()->Clock());
   player.Play();
   Spin([&] { return player.GetPositionMs() >= kPlaySeconds * 1000; }, (kPlaySeconds + 60) * 1000);
   player.Pause();
   const Clock::time_point end = Clock::now();
+  clock.Stop();
   Spin([&] { return recorder.TimeOf(recorder.Samples()) > end; }, 5000);
   recorder.Stop();
   const auto stats = renderer->Stats();
 
   // Each beep belongs to the second whose picture was on the screen when it was heard.
   const std::vector<PaintLog::Paint>& paints = log.Paints();
-  std::vector<double> offsets;
+  std::vector<double> offsets, soundBehindClock, pictureBehindClock;
   int missing = 0;
   for (const auto& beep : recorder.Beeps()) {
     const auto after = std::lower_bound(paints.begin(), paints.end(), beep.at,
@@ -139,23 +203,25 @@ void Measure(ComponentFactory& factory, const QString& file) {
       continue;
     }
     offsets.push_back(Ms(beep.at - first->at));
+    const double due = second * 1000.0;
+    if (const auto at = clock.At(beep.at)) soundBehindClock.push_back(*at - due);
+    if (const auto at = clock.At(first->at)) pictureBehindClock.push_back(*at - due);
   }
   if (offsets.empty()) {
     std::printf("(f) not measured: no beep could be put against its picture\n");
     return;
   }
-  double sum = 0, sumAbs = 0, maxAbs = 0;
-  for (double o : offsets) {
-    sum += o;
-    sumAbs += std::abs(o);
-    maxAbs = std::max(maxAbs, std::abs(o));
-  }
-  const double n = static_cast<double>(offsets.size());
   std::printf("(f) front pictures: %lld shown, %lld dropped\n", static_cast<long long>(stats.presented),
               static_cast<long long>(stats.dropped));
+  const Summary sound = Summarise(soundBehindClock);
+  const Summary picture = Summarise(pictureBehindClock);
+  std::printf("(f) against the clock: the beep came out when the clock was past its second by %+.1f ms on "
+              "average (%.1f at most), the picture was painted %+.1f ms past it (%.1f at most)\n",
+              sound.mean, sound.maxAbs, picture.mean, picture.maxAbs);
+  const Summary offset = Summarise(offsets);
   std::printf("(f) offset over %zu seconds: mean %+.1f ms, mean |offset| %.1f ms, max |offset| %.1f ms "
               "(target: within 40 ms); %d seconds without their first picture\n",
-              offsets.size(), sum / n, sumAbs / n, maxAbs, missing);
+              offsets.size(), offset.mean, offset.meanAbs, offset.maxAbs, missing);
 }
 
 void RunInChild(const QString& program, const QString& file) {
