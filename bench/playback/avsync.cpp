@@ -3,6 +3,7 @@
 #include "audiooutput.h"
 #include "components.h"
 #include "componentfactory.h"
+#include "graph/audiorenderer.h"
 #include "graph/videorenderer.h"
 #include "pulseserver.h"
 #include "videoplayer.h"
@@ -58,18 +59,24 @@ class PaintLog : public QObject {
   struct Paint {
     Clock::time_point at;
     MediaTime picture;
+    std::optional<MediaTime> heard;  // what the sink counted as played then
   };
-  PaintLog(QWidget& window, VideoRenderer& renderer) : renderer_(renderer) { window.installEventFilter(this); }
+  PaintLog(QWidget& window, VideoRenderer& renderer, const AudioRenderer* sound)
+      : renderer_(renderer), sound_(sound) {
+    window.installEventFilter(this);
+  }
   const std::vector<Paint>& Paints() const { return paints_; }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) paints_.push_back({Clock::now(), renderer_.CurrentStart()});
+    if (event->type() == QEvent::Paint)
+      paints_.push_back({Clock::now(), renderer_.CurrentStart(), sound_ ? sound_->HeardPosition() : std::nullopt});
     return false;
   }
 
  private:
   VideoRenderer& renderer_;
+  const AudioRenderer* sound_;
   std::vector<Paint> paints_;
 };
 
@@ -173,7 +180,9 @@ void Measure(ComponentFactory& factory, const QString& file) {
     return;
   }
   auto* renderer = dynamic_cast<VideoRenderer*>(player.PlayGraph()->Renderer(1));
-  PaintLog log(front, *renderer);
+  const auto* soundRenderer = dynamic_cast<const AudioRenderer*>(
+      player.PlayGraph()->FilterGraph()->FindFilterByName(QStringLiteral("DirectSound Audio Renderer")));
+  PaintLog log(front, *renderer, soundRenderer);
   ClockNotes clock(player.PlayGraph()->FilterGraph()->Clock());
   player.Play();
   Spin([&] { return player.GetPositionMs() >= kPlaySeconds * 1000; }, (kPlaySeconds + 60) * 1000);
@@ -186,7 +195,7 @@ void Measure(ComponentFactory& factory, const QString& file) {
 
   // Each beep belongs to the second whose picture was on the screen when it was heard.
   const std::vector<PaintLog::Paint>& paints = log.Paints();
-  std::vector<double> offsets, soundBehindClock, pictureBehindClock;
+  std::vector<double> offsets, soundBehindClock, pictureBehindClock, bySink;
   int missing = 0;
   for (const auto& beep : recorder.Beeps()) {
     const auto after = std::lower_bound(paints.begin(), paints.end(), beep.at,
@@ -206,6 +215,7 @@ void Measure(ComponentFactory& factory, const QString& file) {
     const double due = second * 1000.0;
     if (const auto at = clock.At(beep.at)) soundBehindClock.push_back(*at - due);
     if (const auto at = clock.At(first->at)) pictureBehindClock.push_back(*at - due);
+    if (first->heard) bySink.push_back(due - first->heard->count() / 1e4);
   }
   if (offsets.empty()) {
     std::printf("(f) not measured: no beep could be put against its picture\n");
@@ -218,6 +228,10 @@ void Measure(ComponentFactory& factory, const QString& file) {
   std::printf("(f) against the clock: the beep came out when the clock was past its second by %+.1f ms on "
               "average (%.1f at most), the picture was painted %+.1f ms past it (%.1f at most)\n",
               sound.mean, sound.maxAbs, picture.mean, picture.maxAbs);
+  const Summary sink = Summarise(bySink);
+  std::printf("(f) by the sink's own count of what it played, at the paint of each second's first picture: "
+              "the beep came %+.1f ms after the picture on average, %.1f ms apart at most\n",
+              sink.mean, sink.maxAbs);
   const Summary offset = Summarise(offsets);
   std::printf("(f) offset over %zu seconds: mean %+.1f ms, mean |offset| %.1f ms, max |offset| %.1f ms "
               "(target: within 40 ms); %d seconds without their first picture\n",
