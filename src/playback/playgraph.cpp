@@ -220,6 +220,11 @@ bool CPlayGraph::SeekTo(uint64_t ms) {
   return hr::Succeeded(Seeking()->SetPositions(mediatime::FromMs(static_cast<int64_t>(ms))));
 }
 
+bool CPlayGraph::ScrubTo(uint64_t ms) {
+  if (!graph_) return true;
+  return hr::Succeeded(Seeking()->SetPositions(mediatime::FromMs(static_cast<int64_t>(ms)), SeekMode::Preview));
+}
+
 bool CPlayGraph::StepBack(int seconds) {
   if (state_ != PlayState::Running && state_ != PlayState::Paused) return false;
   if (!graph_) return false;

@@ -3,6 +3,7 @@
 #include "filesource.h"
 
 #include <algorithm>
+#include <iterator>
 #include <pthread.h>
 
 namespace {
@@ -32,6 +33,20 @@ bool HeadersAreEnough(const AVFormatContext& format) {
       return false;
   }
   return true;
+}
+// The keyframes the container's index lists, read once while connecting: a seek asks for them on
+// the UI thread, which must not touch the demuxer's state while the demux thread reads.
+std::vector<MediaTime> IndexedKeyframes(AVStream* stream) {
+  std::vector<MediaTime> times;
+  const int count = avformat_index_get_entries_count(stream);
+  for (int i = 0; i < count; ++i) {
+    const AVIndexEntry* e = avformat_index_get_entry(stream, i);
+    if (e && (e->flags & AVINDEX_KEYFRAME) && e->timestamp != AV_NOPTS_VALUE)
+      times.push_back(mediatime::FromStreamTicks(e->timestamp, stream->time_base));
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return times;
 }
 }  // namespace
 
@@ -137,7 +152,7 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader) {
                                                        : QStringLiteral("Audio");
     Pin& out = AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(i), PinDirection::Output, {type});
     pinOfStream_[i] = static_cast<int>(outputs_.size());
-    outputs_.push_back({&out, static_cast<int>(i)});
+    outputs_.push_back({&out, static_cast<int>(i), kind == AVMEDIA_TYPE_VIDEO ? IndexedKeyframes(st) : std::vector<MediaTime>{}});
   }
   duration_ = MediaTime(0);
   if (format_->duration != AV_NOPTS_VALUE) {
@@ -195,12 +210,47 @@ void Splitter::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void Splitter::Seek(MediaTime target, int serial) {
+SeekTarget Splitter::TargetFor(const Output& output, MediaTime position, int serial, SeekMode mode) const {
+  SeekTarget t;
+  t.serial = serial;
+  t.position = position;
+  t.mode = mode;
+  const auto after = std::upper_bound(output.keyframes.begin(), output.keyframes.end(), position);
+  if (after != output.keyframes.begin()) t.keyframe = *std::prev(after);
+  return t;
+}
+
+bool Splitter::Continue(MediaTime target, int serial, SeekMode mode) {
+  if (!format_) return false;
+  for (const Output& o : outputs_) {
+    Pin* peer = o.pin->ConnectedTo();
+    if (!peer) continue;
+    auto* input = Query<ISeekableInput>(&peer->Owner());
+    const SeekTarget t = TargetFor(o, target, serial, mode);
+    // Without the keyframe a restart would begin at, going on could take far longer than it.
+    const bool video = format_->streams[o.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    if (!input || (video && !t.keyframe) || !input->ContinueSeek(*peer, t)) return false;
+  }
+  // The demux thread reads on as it was: the packets it delivers carry the restart's serial,
+  // which the decoders take as that of the latest target.
+  return true;
+}
+
+void Splitter::Seek(MediaTime target, int serial, SeekMode mode) {
   // Downstream first: once the demux thread sees the request it delivers the new serial's
   // packets at once, and a queue still on the old serial would drop them, keyframe included.
-  for (const Output& o : outputs_) DeliverFlush(*o.pin, serial, target);
+  for (const Output& o : outputs_) {
+    Pin* peer = o.pin->ConnectedTo();
+    if (!peer) continue;
+    if (auto* input = Query<ISeekableInput>(&peer->Owner()))
+      input->RestartSeek(*peer, TargetFor(o, target, serial, mode));
+    else
+      DeliverFlush(*o.pin, serial, target);
+  }
   {
     std::lock_guard lock(mutex_);
+    // A request the demux thread has not taken yet is simply replaced: only the latest target
+    // is read for.
     pendingSeek_ = SeekRequest{target, serial};
   }
   wake_.notify_all();

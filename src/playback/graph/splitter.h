@@ -29,12 +29,16 @@ class Splitter : public Filter, public ISeekableSource {
   void Join() override;
 
   MediaTime Duration() const override { return duration_; }
-  void Seek(MediaTime target, int serial) override;
+  bool Continue(MediaTime target, int serial, SeekMode mode) override;
+  void Seek(MediaTime target, int serial, SeekMode mode) override;
 
  private:
   struct Output {
     Pin* pin = nullptr;
     int streamIndex = -1;
+    // Video: the keyframes' times from the container's index, ascending; empty for audio and
+    // when the container has no index.
+    std::vector<MediaTime> keyframes;
   };
   // What the custom I/O callbacks of libavformat work on.
   struct IoState {
@@ -51,6 +55,7 @@ class Splitter : public Filter, public ISeekableSource {
   void CloseContainer();
   void ReadLoop();
   bool EnoughBuffered() const;
+  SeekTarget TargetFor(const Output& output, MediaTime position, int serial, SeekMode mode) const;
   void DeliverEndOfStream(int serial, MediaTime segmentStart);
 
   // Set while connecting (UI thread), read-only while streaming.
