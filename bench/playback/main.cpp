@@ -1,6 +1,7 @@
 // Measures the engine on one two-camera recording: (a) decode-and-render throughput with
 // presentation unthrottled against ffmpeg decoding the same two streams, (b) real-time playback
-// into two 344x194 windows, (c) open-to-first-picture and seek-to-shown-target latency.
+// into two 344x194 windows, (c) open-to-first-picture and seek-to-shown-target latency, and
+// (d) exact 1 s steps while paused on a second recording with a keyframe every 300 frames.
 // The last line printed is the throughput CPU ratio (engine / ffmpeg).
 #include "audiooutput.h"
 #include "componentfactory.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -197,6 +199,76 @@ void Latency(ComponentFactory& factory, AudioOutput& audio, const QString& file)
               Median(seeks), *std::max_element(seeks.begin(), seeks.end()), wrong, seeks.size());
 }
 
+// The frame a paused graph shows at `position`: the last one starting at or before it.
+int64_t FrameAtPosition(MediaTime position, AVRational frameRate) {
+  const AVRational frameTime = av_inv_q(frameRate);
+  int64_t frame = av_rescale_q(position.count(), mediatime::kTimeBase, frameTime);
+  while (mediatime::FromStreamTicks(frame + 1, frameTime) <= position) ++frame;
+  while (frame > 0 && mediatime::FromStreamTicks(frame, frameTime) > position) --frame;
+  return frame;
+}
+
+// (d) Exact 1 s steps while paused on a recording with a keyframe every 300 frames (10 s at
+// 30 fps): each step timed from the call until both windows show the frame at the new position.
+// Forward steps decode on from where the decoders are (or from the keyframe they cross); backward
+// steps decode from the keyframe before the target, up to 299 frames per camera.
+void Steps(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
+  constexpr AVRational kFrameRate{30, 1};
+  constexpr int kSteps = 15;
+  Windows w;
+  CVideoPlayer player(factory, &audio);
+  player.Attach(&w.front, &w.rear);
+  if (!player.Open(file)) {
+    std::printf("(d) cannot open %s\n", qPrintable(file));
+    return;
+  }
+  player.Pause();
+  auto position = [&] {
+    MediaTime p{0};
+    player.PlayGraph()->FilterGraph()->GetCurrentPosition(&p);
+    return p;
+  };
+  // Both windows show the frame of the current position; false after 10 s.
+  auto waitForPosition = [&](int* wrong) {
+    const int64_t frame = FrameAtPosition(position(), kFrameRate);
+    const MediaTime start = mediatime::FromStreamTicks(frame, av_inv_q(kFrameRate));
+    const bool shown = Spin([&] { return Renderer(player, 1)->CurrentStart() == start && Renderer(player, 2)->CurrentStart() == start; },
+                            10000, 1);
+    const auto m1 = ReadFrameMark(Renderer(player, 1)->CurrentPicture());
+    const auto m2 = ReadFrameMark(Renderer(player, 2)->CurrentPicture());
+    if (!shown || !m1 || !m2 || m1->frameNumber != frame || m2->frameNumber != frame) ++*wrong;
+  };
+  // Between steps the decoders fill what they read ahead, as they do while the user looks.
+  auto settle = [] { Spin([] { return false; }, 300); };
+  int wrong = 0;
+  player.SeekTo(515);  // inside a frame, so no step lands on a frame boundary
+  waitForPosition(&wrong);
+  // Wall time, and the process's CPU time, which tells what the step costs whatever else runs.
+  std::vector<double> forward, backward, forwardCpu, backwardCpu;
+  for (auto [steps, cpu, step] : {std::tuple{&forward, &forwardCpu, +1}, std::tuple{&backward, &backwardCpu, -1}}) {
+    for (int i = 0; i < kSteps; ++i) {
+      settle();
+      const double cpu0 = CpuSeconds(RUSAGE_SELF);
+      QElapsedTimer t;
+      t.start();
+      if (step > 0)
+        player.StepForward(1);
+      else
+        player.StepBack(1);
+      waitForPosition(&wrong);
+      steps->push_back(t.nsecsElapsed() / 1e6);
+      cpu->push_back((CpuSeconds(RUSAGE_SELF) - cpu0) * 1000);
+    }
+  }
+  std::printf("(d) exact 1 s step forward while paused, GOP 300, two 1080p cameras: median %.1f ms, max %.1f ms "
+              "(target < 250 ms; %d steps; median %.1f ms CPU per step)\n",
+              Median(forward), *std::max_element(forward.begin(), forward.end()), kSteps, Median(forwardCpu));
+  std::printf("(d) exact 1 s step backward while paused, same file: median %.1f ms, max %.1f ms (%d steps; median "
+              "%.1f ms CPU per step); %d of %d steps did not show their exact frame in both windows\n",
+              Median(backward), *std::max_element(backward.begin(), backward.end()), kSteps, Median(backwardCpu), wrong,
+              2 * kSteps + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +286,10 @@ int main(int argc, char** argv) {
               audio.HasDevice() ? "yes" : "no");
   // An optional second argument runs one part alone: latency, realtime or throughput.
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  // The step section needs a recording with a long group of pictures; bench/playback/run makes one.
+  const QString longGop = qEnvironmentVariable("TAVRO_BENCH_LONG_GOP_FILE");
+  if (!longGop.isEmpty() && (only.isEmpty() || only == "steps")) Steps(factory, audio, longGop);
+  if (only == "steps") return 0;
   if (only == "latency") return Latency(factory, audio, file), 0;
   if (only == "realtime") return RealTime(factory, audio, file), 0;
   if (only.isEmpty() || only == "throughput") {
