@@ -99,6 +99,8 @@ struct BurstCase {
   bool mp4;
 };
 
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.burst.name << (c.mp4 ? " (MP4)" : " (AVI)"); }
+
 class BurstTest : public SeekFixture, public ::testing::WithParamInterface<BurstCase> {};
 
 TEST_P(BurstTest, EndsOnTheExactFrameInBothWindows) {
@@ -182,6 +184,8 @@ struct StepCase {
   int seconds;
   bool decodesTheKeyframeAgain;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class StepDecodingTest : public SeekFixture, public ::testing::WithParamInterface<StepCase> {};
 
