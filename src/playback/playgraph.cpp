@@ -63,6 +63,7 @@ void CPlayGraph::RefreshPausedPicture() {
     refreshPending_ = false;
     if (!graph_ || (state_ != PlayState::Paused && state_ != PlayState::Stopped)) return;
     MediaTime position{0};
+    graph_->InvalidatePictures();
     if (hr::Succeeded(Seeking()->GetCurrentPosition(&position))) Seeking()->SetPositions(position);
   });
 }

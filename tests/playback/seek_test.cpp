@@ -178,6 +178,21 @@ TEST_F(SeekFixture, APreviewShowsTheKeyframeAtOnceAndTheTargetWhenDecodingGetsTh
   EXPECT_TRUE(BothShow(FrameAt(5600)));
 }
 
+TEST_F(SeekFixture, AFlipAfterAPreviewThatReachedItsTargetShowsAtOnce) {
+  OpenPausedAt(false, 500);
+  // A drag whose end never came (the slider lost the focus): the preview decoded on to the
+  // target by itself, and the flip must not be taken for the work already done.
+  ASSERT_TRUE(player_->ScrubTo(5600));
+  ASSERT_TRUE(BothShow(FrameAt(5600)));
+  player_->SetRearFlip(1112, 1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto rear = Shown(rear_.get());
+        return rear && rear->flippedVertically && rear->frameNumber == FrameAt(5600);
+      },
+      10000));
+}
+
 struct StepCase {
   const char* name;
   int startMs;

@@ -107,6 +107,10 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   int32_t SetRate(double rate) override;
   int32_t GetRate(double* rate) const override;
 
+  // The pictures must be decoded anew (a decoder parameter changed what they look like): the next
+  // seek is carried out even where the pictures it asks for seem to be on their way already.
+  void InvalidatePictures() { previewTarget_.reset(); }
+
   // For throughput measurements: renderers take every frame as it comes. Before streaming only.
   void SetUnthrottled(bool unthrottled) { unthrottled_ = unthrottled; }
   const PlaybackClock& Clock() const { return clock_; }

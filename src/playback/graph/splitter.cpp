@@ -152,7 +152,8 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader) {
                                                        : QStringLiteral("Audio");
     Pin& out = AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(i), PinDirection::Output, {type});
     pinOfStream_[i] = static_cast<int>(outputs_.size());
-    outputs_.push_back({&out, static_cast<int>(i), kind == AVMEDIA_TYPE_VIDEO ? IndexedKeyframes(st) : std::vector<MediaTime>{}});
+    const bool video = kind == AVMEDIA_TYPE_VIDEO;
+    outputs_.push_back({&out, static_cast<int>(i), video, video ? IndexedKeyframes(st) : std::vector<MediaTime>{}});
   }
   duration_ = MediaTime(0);
   if (format_->duration != AV_NOPTS_VALUE) {
@@ -228,8 +229,7 @@ bool Splitter::Continue(MediaTime target, int serial, SeekMode mode) {
     auto* input = Query<ISeekableInput>(&peer->Owner());
     const SeekTarget t = TargetFor(o, target, serial, mode);
     // Without the keyframe a restart would begin at, going on could take far longer than it.
-    const bool video = format_->streams[o.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-    if (!input || (video && !t.keyframe) || !input->ContinueSeek(*peer, t)) return false;
+    if (!input || (o.video && !t.keyframe) || !input->ContinueSeek(*peer, t)) return false;
   }
   // The demux thread reads on as it was: the packets it delivers carry the restart's serial,
   // which the decoders take as that of the latest target.

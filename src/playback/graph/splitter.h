@@ -36,6 +36,7 @@ class Splitter : public Filter, public ISeekableSource {
   struct Output {
     Pin* pin = nullptr;
     int streamIndex = -1;
+    bool video = false;
     // Video: the keyframes' times from the container's index, ascending; empty for audio and
     // when the container has no index.
     std::vector<MediaTime> keyframes;
