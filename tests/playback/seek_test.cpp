@@ -228,10 +228,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepDecodingTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SeekFixture, OpenReturnsWithinItsBoundWhenThePicturesAreSlowAndShowsThemWhenTheyCome) {
+  const QString path = LongGopRecording(false);
   gate_->Hold();
   QElapsedTimer t;
   t.start();
-  ASSERT_TRUE(player_->Open(LongGopRecording(false)));
+  ASSERT_TRUE(player_->Open(path));
   // The bound is 250 ms; anything near the old two seconds means the open waited them out.
   EXPECT_LT(t.elapsed(), 1500);
   EXPECT_EQ(player_->State(), PlayState::Stopped);

@@ -223,6 +223,7 @@ SeekTarget Splitter::TargetFor(const Output& output, MediaTime position, int ser
 
 bool Splitter::Continue(MediaTime target, int serial, SeekMode mode) {
   if (!format_) return false;
+  bool any = false;
   for (const Output& o : outputs_) {
     Pin* peer = o.pin->ConnectedTo();
     if (!peer) continue;
@@ -230,10 +231,11 @@ bool Splitter::Continue(MediaTime target, int serial, SeekMode mode) {
     const SeekTarget t = TargetFor(o, target, serial, mode);
     // Without the keyframe a restart would begin at, going on could take far longer than it.
     if (!input || (o.video && !t.keyframe) || !input->ContinueSeek(*peer, t)) return false;
+    any = true;
   }
   // The demux thread reads on as it was: the packets it delivers carry the restart's serial,
   // which the decoders take as that of the latest target.
-  return true;
+  return any;
 }
 
 void Splitter::Seek(MediaTime target, int serial, SeekMode mode) {

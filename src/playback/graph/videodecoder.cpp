@@ -133,7 +133,6 @@ VideoDecoder::Picture VideoDecoder::CurrentPicture() const {
 }
 
 void VideoDecoder::OnFrame(StreamDecoder::Frame&& f) {
-  last_.frame.reset();
   if (f.serial != reachedSerial_) {
     if (f.start + std::max(f.duration, MediaTime(1)) > f.segmentStart) {
       reachedSerial_ = f.serial;
