@@ -49,9 +49,10 @@ bool DecoderFilter::ContinueSeek(Pin&, const SeekTarget& target) {
       // gone; and from behind the target's keyframe, reading again from there is shorter.
       if (*segment_.frontier > target.position) return false;
       if (target.keyframe && *segment_.frontier < *target.keyframe) return false;
-    } else if (segment_.keyframe != target.keyframe) {
+    } else if (segment_.keyframe != target.keyframe || target.position < segment_.target) {
       // Nothing decoded yet: the restart's decoding begins at its keyframe, which must be the
-      // new target's too (so no later one is nearer, and it lies at or before the target).
+      // new target's too (so no later one is nearer); the demuxer promises to begin at or before
+      // the restart's own target only, so the new one must not lie before it.
       return false;
     }
     segment_.serial = target.serial;

@@ -25,6 +25,12 @@ class VideoDecoder : public DecoderFilter, public IDecoderParameters {
   // so a paused graph can have its current picture decoded again.
   void SetPictureChangedHandler(std::function<void()> handler) { pictureChanged_ = std::move(handler); }
 
+ protected:
+  // Passes over the frames before a seek's target (a preview seek shows the first of them), then
+  // delivers every frame. Tests hold frames here.
+  void OnFrame(StreamDecoder::Frame&& f) override;
+  void OnEnd(int serial, MediaTime segmentStart) override;
+
  private:
   struct Picture {
     int brightness = 0;
@@ -43,14 +49,6 @@ class VideoDecoder : public DecoderFilter, public IDecoderParameters {
   StreamDecoder::Frame last_;  // the last frame decoded, to show at the end when a seek passed them all
   int reachedSerial_ = -1;     // the latest seek whose target picture has been delivered
   int previewedSerial_ = -1;   // the latest seek that has had its preview picture
-
- protected:
-  // Passes over the frames before a seek's target (a preview seek shows the first of them), then
-  // delivers every frame. Tests hold frames here.
-  void OnFrame(StreamDecoder::Frame&& f) override;
-  void OnEnd(int serial, MediaTime segmentStart) override;
-
- private:
 
   mutable std::mutex paramMutex_;  // guards params_ (UI thread writes, decode thread reads)
   struct {
