@@ -1,12 +1,16 @@
 // Measures the engine on one two-camera recording: (a) decode-and-render throughput with
 // presentation unthrottled against ffmpeg decoding the same two streams, (b) real-time playback
-// into two 344x194 windows, (c) open-to-first-picture and seek-to-shown-target latency, and
-// (d) exact 1 s steps while paused on a second recording with a keyframe every 300 frames.
+// at 1x into two 344x194 windows, its CPU against ffmpeg's decode of the same stretch, (c)
+// open-to-first-picture and seek-to-shown-target latency, (d) real time at 2x; (e), when
+// TAVRO_BENCH_4K names a 4K single-camera HEVC recording, real time at 1x on it; and (f), when
+// TAVRO_BENCH_LONG_GOP_FILE names a two-camera recording with a keyframe every 300 frames, exact
+// 1 s steps while paused on it.
 // The last line printed is the throughput CPU ratio (engine / ffmpeg).
 #include "audiooutput.h"
 #include "componentfactory.h"
 #include "framestripe.h"
 #include "components.h"
+#include "graph/videodecoder.h"
 #include "graph/videorenderer.h"
 #include "videoplayer.h"
 
@@ -110,36 +114,118 @@ double FfmpegCpu(const QString& file, int threads) {
   return cpu;
 }
 
-void RealTime(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
-  constexpr int kSeconds = 20;
+// What one real-time run shows: the CPU of the whole process per second of video, and what
+// became of the pictures.
+struct PlayFigures {
+  double played = 0;
+  double cpuPerSecond = 0;
+  int64_t shown = 0, dropped = 0, droppedLate = 0, packetsSkipped = 0, catchUps = 0;
+  double maxBehindMs = 0;  // largest distance of a shown picture's time behind the clock
+};
+
+// Plays `seconds` of the file at `rate` in real time into the bench's windows.
+PlayFigures Playing(ComponentFactory& factory, AudioOutput& audio, const QString& file, double rate, int seconds,
+                    const char* label) {
+  PlayFigures out;
   Windows w;
   CVideoPlayer player(factory, &audio);
   player.Attach(&w.front, &w.rear);
-  if (!player.Open(file)) return;
+  if (!player.Open(file)) {
+    std::printf("%s cannot open %s\n", label, qPrintable(file));
+    return out;
+  }
+  player.SetRate(static_cast<float>(rate));
+  const int cameras = player.VideoStreamCount();
+  const PlaybackClock& clock = player.PlayGraph()->FilterGraph()->Clock();
   const double cpu0 = CpuSeconds(RUSAGE_SELF);
   QElapsedTimer wall;
   wall.start();
   player.Play();
-  Spin([&] { return player.GetPositionMs() >= kSeconds * 1000; }, (kSeconds + 30) * 1000);
+  // Polled at 20 Hz: often enough to see a picture stand still, rarely enough to cost nothing.
+  Spin(
+      [&] {
+        if (clock.IsRunning())
+          for (int n = 1; n <= cameras; ++n)
+            out.maxBehindMs = std::max(out.maxBehindMs, (clock.Position() - Renderer(player, n)->CurrentStart()).count() / 1e4);
+        return player.GetPositionMs() >= static_cast<uint64_t>(seconds) * 1000;
+      },
+      static_cast<int>(seconds / rate + 30) * 1000, 50);
   const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
-  const double played = player.GetPositionMs() / 1000.0;
+  out.played = player.GetPositionMs() / 1000.0;
   player.Pause();
-  std::printf("(b) real time at 1x into two 344x194 windows: %.2f s played in %.2f s wall, %.3f CPU s per s of video\n",
-              played, wall.elapsed() / 1000.0, cpu / played);
-  for (int n = 1; n <= 2; ++n) {
+  out.cpuPerSecond = cpu / out.played;
+  std::printf("%s %.2f s of video played in %.2f s wall at %.1fx, %.3f CPU s per s of video\n", label, out.played,
+              wall.elapsed() / 1000.0, rate, out.cpuPerSecond);
+  for (int n = 1; n <= cameras; ++n) {
     const auto s = Renderer(player, n)->Stats();
+    const auto* decoder = dynamic_cast<VideoDecoder*>(player.Decoder(n));
+    const auto d = decoder ? decoder->DecodeStats() : StreamDecoder::Statistics{};
     const double mean = s.timedPresentations ? s.totalLateness.count() / 1e4 / s.timedPresentations : 0;
-    std::printf("(b) renderer %d: %lld shown, %lld dropped; picture shown after its time by %.1f ms on average, "
+    std::printf("%s renderer %d: %lld shown, %lld dropped late before conversion, %lld overtaken after it; "
+                "decoder skipped %lld packets in %lld catch-ups; shown after its time by %.1f ms on average, "
                 "%.1f ms at most\n",
-                n, static_cast<long long>(s.presented), static_cast<long long>(s.dropped), mean,
-                s.maxLateness.count() / 1e4);
+                label, n, static_cast<long long>(s.presented), static_cast<long long>(s.droppedLate),
+                static_cast<long long>(s.dropped), static_cast<long long>(d.packetsSkipped),
+                static_cast<long long>(d.catchUps), mean, s.maxLateness.count() / 1e4);
+    out.shown += s.presented;
+    out.dropped += s.dropped;
+    out.droppedLate += s.droppedLate;
+    out.packetsSkipped += d.packetsSkipped;
+    out.catchUps += d.catchUps;
   }
+  std::printf("%s largest distance of a shown picture behind the clock: %.1f ms (one frame is %.1f ms)\n", label,
+              out.maxBehindMs, 1000.0 / 30);
+  return out;
+}
+
+// CPU seconds ffmpeg takes per second of video to decode the first `seconds` of the file's
+// first `videoStreams` video streams.
+double FfmpegDecodeCpuPerSecond(const QString& file, int threads, int seconds, int videoStreams) {
+  const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+  QStringList args{"-nostdin", "-v", "error", "-threads", QString::number(threads), "-t", QString::number(seconds),
+                   "-i", file};
+  for (int v = 0; v < videoStreams; ++v) args << "-map" << QString("0:v:%1").arg(v);
+  args << "-f" << "null" << "-";
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", args);
+  ffmpeg.waitForFinished(-1);
+  return (CpuSeconds(RUSAGE_CHILDREN) - cpu0) / seconds;
+}
+
+void RealTime(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
+  constexpr int kSeconds = 20;
+  constexpr int kRepeats = 2;
+  // Two video decoders on two cores: one libavcodec thread each, so ffmpeg gets one too.
+  const int threads = std::max(1, QThread::idealThreadCount() / 2);
+  std::vector<double> ratios;
+  for (int i = 0; i < kRepeats; ++i) {
+    const PlayFigures f = Playing(factory, audio, file, 1.0, kSeconds, "(b) 1x:");
+    const double ffmpeg = FfmpegDecodeCpuPerSecond(file, threads, kSeconds, 2);
+    std::printf("(b) 1x: ffmpeg decodes the same %d s at %.3f CPU s per s: ratio %.2f\n", kSeconds, ffmpeg,
+                ffmpeg > 0 ? f.cpuPerSecond / ffmpeg : 0);
+    if (ffmpeg > 0) ratios.push_back(f.cpuPerSecond / ffmpeg);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("(b) 1x CPU per second of video / ffmpeg's decode (target <= 1.3): lowest %.2f, highest %.2f of %zu\n",
+              ratios.empty() ? 0 : ratios.front(), ratios.empty() ? 0 : ratios.back(), ratios.size());
   if (audio.HasDevice())
-    std::printf("(b) audio master offset at the end: %.1f ms\n",
-                player.PlayGraph()->FilterGraph()->Clock().LastMasterOffset().count() / 1e4);
+    std::printf("(b) sound device present: the clock follows the audio\n");
   else
     std::printf("(b) no sound device: the clock runs on the system clock; the audio-video offset is not "
-                "measurable here, the clock-to-picture offset above stands in for it\n");
+                "measurable here, the clock-to-picture distance above stands in for it\n");
+  const PlayFigures fast = Playing(factory, audio, file, 2.0, kSeconds, "(d) 2x:");
+  std::printf("(d) 2x: %lld pictures dropped (target 0), %.3f CPU s per s of video\n",
+              static_cast<long long>(fast.dropped + fast.droppedLate), fast.cpuPerSecond);
+}
+
+// A 4K single-camera HEVC recording at 1x: what a machine that cannot decode it in time shows.
+void Heavy(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
+  const PlayFigures f = Playing(factory, audio, file, 1.0, 20, "(e) 4K HEVC 1x:");
+  const double ffmpeg = FfmpegDecodeCpuPerSecond(file, std::max(1, QThread::idealThreadCount()), 20, 1);
+  std::printf("(e) 4K HEVC 1x: %lld pictures dropped, %lld packets skipped undecoded; the shown picture at most "
+              "%.0f ms behind the clock; ffmpeg needs %.2f CPU s per s of video to decode it\n",
+              static_cast<long long>(f.dropped + f.droppedLate), static_cast<long long>(f.packetsSkipped),
+              f.maxBehindMs, ffmpeg);
 }
 
 void Latency(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
@@ -208,7 +294,7 @@ int64_t FrameAtPosition(MediaTime position, AVRational frameRate) {
   return frame;
 }
 
-// (d) Exact 1 s steps while paused on a recording with a keyframe every 300 frames (10 s at
+// (f) Exact 1 s steps while paused on a recording with a keyframe every 300 frames (10 s at
 // 30 fps): each step timed from the call until both windows show the frame at the new position.
 // Forward steps decode on from where the decoders are (or from the keyframe they cross); backward
 // steps decode from the keyframe before the target, up to 299 frames per camera.
@@ -219,7 +305,7 @@ void Steps(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
   CVideoPlayer player(factory, &audio);
   player.Attach(&w.front, &w.rear);
   if (!player.Open(file)) {
-    std::printf("(d) cannot open %s\n", qPrintable(file));
+    std::printf("(f) cannot open %s\n", qPrintable(file));
     return;
   }
   player.Pause();
@@ -260,10 +346,10 @@ void Steps(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
       cpu->push_back((CpuSeconds(RUSAGE_SELF) - cpu0) * 1000);
     }
   }
-  std::printf("(d) exact 1 s step forward while paused, GOP 300, two 1080p cameras: median %.1f ms, max %.1f ms "
+  std::printf("(f) exact 1 s step forward while paused, GOP 300, two 1080p cameras: median %.1f ms, max %.1f ms "
               "(target < 250 ms; %d steps; median %.1f ms CPU per step)\n",
               Median(forward), *std::max_element(forward.begin(), forward.end()), kSteps, Median(forwardCpu));
-  std::printf("(d) exact 1 s step backward while paused, same file: median %.1f ms, max %.1f ms (%d steps; median "
+  std::printf("(f) exact 1 s step backward while paused, same file: median %.1f ms, max %.1f ms (%d steps; median "
               "%.1f ms CPU per step); %d of %d steps did not show their exact frame in both windows\n",
               Median(backward), *std::max_element(backward.begin(), backward.end()), kSteps, Median(backwardCpu), wrong,
               2 * kSteps + 1);
@@ -284,19 +370,20 @@ int main(int argc, char** argv) {
   AudioOutput audio(AudioOutput::Presence::Detect);
   std::printf("file: %s; %d cores; sound device: %s\n", qPrintable(file), QThread::idealThreadCount(),
               audio.HasDevice() ? "yes" : "no");
-  // An optional second argument runs one part alone: latency, realtime or throughput.
+  // An optional second argument runs one part alone: latency, realtime, 4k, steps or throughput.
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-  // The step section needs a recording with a long group of pictures; bench/playback/run makes one.
+  // The steps need a recording with a long group of pictures; bench/playback/run makes one.
   const QString longGop = qEnvironmentVariable("TAVRO_BENCH_LONG_GOP_FILE");
-  if (!longGop.isEmpty() && (only.isEmpty() || only == "steps")) Steps(factory, audio, longGop);
-  if (only == "steps") return 0;
+  if (only == "steps") return longGop.isEmpty() ? 2 : (Steps(factory, audio, longGop), 0);
   if (only == "latency") return Latency(factory, audio, file), 0;
+  const QString heavy = qEnvironmentVariable("TAVRO_BENCH_4K");
   if (only == "realtime") return RealTime(factory, audio, file), 0;
-  if (only.isEmpty() || only == "throughput") {
-    if (only.isEmpty()) {
-      Latency(factory, audio, file);
-      RealTime(factory, audio, file);
-    }
+  if (only == "4k") return heavy.isEmpty() ? 2 : (Heavy(factory, audio, heavy), 0);
+  if (only.isEmpty()) {
+    Latency(factory, audio, file);
+    RealTime(factory, audio, file);
+    if (!heavy.isEmpty()) Heavy(factory, audio, heavy);
+    if (!longGop.isEmpty()) Steps(factory, audio, longGop);
   }
   // Two video decoders on two cores: one libavcodec thread each, so ffmpeg gets one too.
   const int threads = std::max(1, QThread::idealThreadCount() / 2);

@@ -43,6 +43,10 @@ LibraryController::LibraryController(PlatformServices& services, RecordingLists&
       deletes_(std::make_unique<JobRunner>()) {
   connect(scans_.get(), &JobRunner::runningChanged, this, &LibraryController::UpdateBusyCursor);
   connect(deletes_.get(), &JobRunner::runningChanged, this, &LibraryController::UpdateBusyCursor);
+  // New rows come without check marks, whichever command listed them (a delete's or a date
+  // filter's rescan too): a checked Check button would claim every row checked, and its next
+  // click would only uncheck it.
+  connect(&lists_, &RecordingLists::rowsReplaced, this, [this] { SetCheckAllChecked(false); });
 }
 
 LibraryController::~LibraryController() {

@@ -1,5 +1,6 @@
 #include "reviewrun.h"
 
+#include "recordinglists.h"
 #include "tavroplayerdlg.h"
 #include "videoplayer.h"
 
@@ -7,9 +8,10 @@
 
 namespace {
 
-// Time for the card search to list the card before the first recording is asked for, and for
-// the first pictures to show before the window is photographed.
-constexpr int kPlayAfterMs = 300;
+// Without a folder the card search asks the user for the drive: the first recording is asked for
+// after this while, as a user would. Time for the first pictures to show before the window is
+// photographed.
+constexpr int kPlayWithoutFolderAfterMs = 300;
 constexpr int kScreenshotAfterMs = 800;
 constexpr int kScreenshotAfterPlayMs = 2500;
 
@@ -19,9 +21,18 @@ ReviewRun::ReviewRun(CTavroPlayerDlg& window, PlayerOptions options)
     : QObject(&window), window_(window), options_(std::move(options)) {}
 
 void ReviewRun::Start() {
-  if (options_.play) QTimer::singleShot(kPlayAfterMs, this, &ReviewRun::PlayFirst);
-  if (!options_.screenshot.isEmpty())
-    QTimer::singleShot(options_.play ? kScreenshotAfterPlayMs : kScreenshotAfterMs, this, &ReviewRun::SaveScreenshot);
+  if (options_.play) {
+    if (options_.folder.isEmpty()) {
+      QTimer::singleShot(kPlayWithoutFolderAfterMs, this, &ReviewRun::PlayFirst);
+    } else {
+      // The folder is listed on a worker: however long that takes on a slow card or a busy
+      // machine, the first recording is asked for once its rows are in.
+      connect(&window_.Lists(), &RecordingLists::rowsReplaced, this, &ReviewRun::PlayFirst,
+              Qt::SingleShotConnection);
+    }
+  } else if (!options_.screenshot.isEmpty()) {
+    QTimer::singleShot(kScreenshotAfterMs, this, &ReviewRun::SaveScreenshot);
+  }
 }
 
 void ReviewRun::PlayFirst() {
@@ -32,6 +43,8 @@ void ReviewRun::PlayFirst() {
   if (options_.extended) window_.OnExtend();
   if (options_.view == QLatin1String("rear")) window_.OnViewRear();
   else if (options_.view == QLatin1String("both")) window_.OnViewBoth();
+  if (!options_.screenshot.isEmpty())
+    QTimer::singleShot(kScreenshotAfterPlayMs, this, &ReviewRun::SaveScreenshot);
 }
 
 void ReviewRun::SaveScreenshot() {

@@ -121,9 +121,10 @@ void RecordingLists::SelectAndRevealInBoth(int row) {
 }
 
 void RecordingLists::SelectInTwin(int row) {
-  if (!twin_ || row < 0) return;
+  if (!twin_) return;
+  // A click beside the rows leaves the main list without a selection: the twin follows it.
   twin_->DeselectAll();
-  twin_->SelectItem(row);
+  if (row >= 0) twin_->SelectItem(row);
 }
 
 void RecordingLists::SetHotRow(int row) {

@@ -88,7 +88,9 @@ int32_t CPlayGraph::SetUpRenderer(Filter* renderer, QWidget* window) {
   if (!control) return hr::NoInterface;
   control->SetVideoPosition(window ? window->rect() : QRect());
   control->SetVideoClippingWindow(window);
-  control->SetAspectRatioMode(AspectRatioMode::None);
+  // Each picture in its own shape inside its window: a 4:3 rear camera is not stretched to the
+  // window's 16:9.
+  control->SetAspectRatioMode(AspectRatioMode::LetterBox);
   return hr::Ok;
 }
 

@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ids;
@@ -276,6 +278,125 @@ TEST(ExtendedView, ADoubleClickInThePanelPlaysThatRowOrTheNextPlayableOne) {
   EXPECT_EQ(e.f.notices.size(), 1);
 }
 
+// Every button of the three panels, clicked as a user does in the real window, has the effect of
+// the window's command it stands for; Page Up / Page Down with the focus on the transport bar's
+// slider step once through the recordings and leave the slider alone.
+TEST(ExtendedView, EveryPanelButtonHasTheEffectOfTheWindowsCommand) {
+  ASSERT_FALSE(SampleCard().isEmpty()) << "the sample card fixture did not run";
+  QTemporaryDir card;  // a copy: the panel's Delete removes files
+  QDir().mkpath(card.filePath("Recordings"));
+  const QDir sample(SampleCard() + "/Recordings");
+  for (const QString& name : sample.entryList(QDir::Files, QDir::Name))
+    ASSERT_TRUE(QFile::copy(sample.filePath(name), card.filePath("Recordings/" + name)));
+  ExtendedWindow e(card.path());
+  CTavroPlayerDlg& w = e.W();
+  ASSERT_EQ(w.RecordingList()->GetItemCount(), 12);
+  const int row = 1;  // 20261209_083713_EVT_2R.MP4: two cameras, with a row before it
+  w.PlayRow(row);
+  ASSERT_TRUE(e.Running());
+  ASSERT_EQ(w.Player().VideoStreamCount(), 2);
+  e.Extend();
+  QTest::mouseMove(&w, QPoint(10, w.height() - 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.Panel().isVisible() && e.Top().isVisible(); }, 5000));
+
+  QTemporaryDir saved;
+  CVideoPlayer& player = w.Player();
+  auto state = [&] { return player.PlayGraph() ? player.PlayGraph()->State() : PlayState::Empty; };
+  auto rowsOfType = [&](const char* type, int count) {
+    if (w.RecordingList()->GetItemCount() != count) return false;
+    for (int r = 0; r < count; ++r)
+      if (w.RecordingList()->GetItemText(r, 0).mid(16, 3) != QLatin1String(type)) return false;
+    return true;
+  };
+  auto click = [](CSovSkinButton* button) { return [button] { QTest::mouseClick(button, Qt::LeftButton); }; };
+  auto panel = [&](int id) { return click(e.Panel().Button(id)); };
+  auto top = [&](int id) { return click(e.Top().Button(id)); };
+  auto files = [&](int id) { return click(e.Files().Button(id)); };
+  auto key = [&](Qt::Key k) {
+    return [&, k] {
+      CSovImageSlider* slider = e.Panel().Slider(IDC_PANEL_POSITION_SLIDER);
+      slider->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }));
+      QTest::keyClick(slider, k);
+    };
+  };
+  auto onTheTenth = [] { return std::optional<qint64>(QDateTime(QDate(2026, 12, 10), QTime(9, 0)).toSecsSinceEpoch()); };
+  QWidget* information = nullptr;
+
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    std::function<void()> act;
+    std::function<bool()> done;
+  } steps[] = {
+      {"play pauses", {}, panel(IDC_PANEL_PLAY), [&] { return state() == PlayState::Paused; }},
+      {"play resumes", {}, panel(IDC_PANEL_PLAY), [&] { return state() == PlayState::Running; }},
+      {"forward steps a second", [&] { w.PlayPause(); player.SeekTo(1000); }, panel(IDC_PANEL_FORWARD),
+       [&] { return player.GetPositionMs() == 2000; }},
+      {"rewind steps back", {}, panel(IDC_PANEL_REWIND), [&] { return player.GetPositionMs() == 1000; }},
+      {"next plays the next row", {}, panel(IDC_PANEL_NEXT),
+       [&] { return w.CurrentIndex() == row + 1 && state() == PlayState::Running; }},
+      {"previous plays the row before", {}, panel(IDC_PANEL_PREVIOUS),
+       [&] { return w.CurrentIndex() == row && state() == PlayState::Running; }},
+      {"page down on the slider", {}, key(Qt::Key_PageDown), [&] { return w.CurrentIndex() == row + 1; }},
+      {"page up on the slider", {}, key(Qt::Key_PageUp), [&] { return w.CurrentIndex() == row; }},
+      {"mute", {}, panel(IDC_PANEL_MUTE),
+       [&] { return w.Button(IDC_MUTE)->GetCheck() && e.f.services->Audio().GetVolume() == 0u; }},
+      {"unmute", {}, panel(IDC_PANEL_MUTE),
+       [&] { return !w.Button(IDC_MUTE)->GetCheck() && e.f.services->Audio().GetVolume() != 0u; }},
+      {"enter on a panel button neither clicks it nor ends the window",
+       [&] {
+         e.Panel().Button(IDC_PANEL_PLAY)->setFocus();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return e.Panel().Button(IDC_PANEL_PLAY)->hasFocus(); }));
+       },
+       [&] { QTest::keyClick(e.Panel().Button(IDC_PANEL_PLAY), Qt::Key_Return); },
+       [&] { return w.isVisible() && w.result() == 0 && state() == PlayState::Running; }},
+      {"rear", {}, top(IDC_TOP_REAR),
+       [&] { return w.CurrentChannelView() == ChannelRear && w.Button(IDC_VIEW_REAR)->GetCheck(); }},
+      {"both", {}, top(IDC_TOP_BOTH),
+       [&] { return w.CurrentChannelView() == ChannelBoth && w.Button(IDC_VIEW_BOTH)->GetCheck(); }},
+      {"front", {}, top(IDC_TOP_FRONT),
+       [&] { return w.CurrentChannelView() == ChannelFront && w.Button(IDC_VIEW_FRONT)->GetCheck(); }},
+      {"flip vertical", {}, top(IDC_TOP_FLIP_VERTICAL),
+       [&] { return w.FlipVertical() == 1 && w.Button(IDC_FLIP_VERTICAL)->GetCheck(); }},
+      {"flip horizontal", {}, top(IDC_TOP_FLIP_HORIZONTAL), [&] { return w.Button(IDC_FLIP_HORIZONTAL)->GetCheck(); }},
+      {"file list opens", {}, panel(IDC_PANEL_FILE_LIST), [&] { return e.Files().isVisible(); }},
+      {"normal", {}, files(IDC_FILES_NORMAL), [&] { return w.Button(IDC_TYPE_NORMAL)->GetCheck() && rowsOfType("NOR", 4); }},
+      {"event", {}, files(IDC_FILES_EVENT), [&] { return w.Button(IDC_TYPE_EVENT)->GetCheck() && rowsOfType("EVT", 4); }},
+      {"motion", {}, files(IDC_FILES_MOTION), [&] { return w.Button(IDC_TYPE_MOTION)->GetCheck() && rowsOfType("MOT", 4); }},
+      {"all", {}, files(IDC_FILES_ALL),
+       [&] { return w.Button(IDC_TYPE_ALL)->GetCheck() && w.RecordingList()->GetItemCount() == 12; }},
+      {"calendar on", [&] { w.DialogHooks().selectDate = onTheTenth; }, files(IDC_FILES_CALENDAR),
+       [&] { return w.Button(IDC_CALENDAR)->GetCheck() && w.RecordingList()->GetItemCount() == 4; }},
+      {"calendar off", {}, files(IDC_FILES_CALENDAR),
+       [&] { return !w.Button(IDC_CALENDAR)->GetCheck() && w.RecordingList()->GetItemCount() == 12; }},
+      {"check all", {}, files(IDC_FILES_CHECK),
+       [&] { return w.Button(IDC_CHECK_ALL)->GetCheck() && w.Lists().CheckedRows().size() == 12u; }},
+      {"save", [&] { e.f.folderAnswer = saved.path(); }, files(IDC_FILES_SAVE),
+       [&] { return QDir(saved.path()).entryList(QDir::Files).size() == 12; }},
+      {"delete keeps the playing recording", [&] { e.f.messageAnswer = QMessageBox::Ok; }, files(IDC_FILES_DELETE),
+       [&] {
+         return QDir(card.filePath("Recordings")).entryList(QDir::Files) == QStringList{"20261209_083713_EVT_2R.MP4"} &&
+                w.RecordingList()->GetItemCount() == 1 && state() == PlayState::Running;
+       }},
+      {"information", {}, panel(IDC_PANEL_INFORMATION),
+       [&] {
+         information = w.findChild<QWidget*>(ControlName(kInformationTemplate));
+         return information && information->isVisible();
+       }},
+      {"folder", [&] { e.f.folderAnswer = saved.path(); }, files(IDC_FILES_FOLDER),
+       [&] { return w.FolderMode() && w.Button(IDC_FOLDER)->GetCheck() && w.RecordingList()->GetItemCount() == 12; }},
+      {"file list closes", {}, panel(IDC_PANEL_FILE_LIST), [&] { return !e.Files().isVisible(); }},
+      {"reduce", {}, top(IDC_TOP_REDUCE),
+       [&] { return w.CurrentViewMode() == CTavroPlayerDlg::ViewNormal && w.size() == QSize(1022, 682); }},
+  };
+  for (const auto& step : steps) {
+    if (step.before) step.before();
+    step.act();
+    EXPECT_TRUE(QTest::qWaitFor(step.done, 20000)) << step.what;
+  }
+}
+
 TEST(ExtendedView, ScreenshotWithTheBarsShown) {
   ASSERT_FALSE(SampleCard().isEmpty()) << "the sample card fixture did not run";
   ExtendedWindow e;
@@ -285,8 +406,19 @@ TEST(ExtendedView, ScreenshotWithTheBarsShown) {
   e.Extend();
   QTest::mouseMove(&w, QPoint(10, w.height() - 3));
   ASSERT_TRUE(QTest::qWaitFor([&] { return e.Panel().isVisible() && e.Top().isVisible(); }, 2000));
+  // Taken once both cameras' pictures are drawn (the middle of each video window is no longer
+  // black), with the file list opened over them.
+  auto picturesShown = [&] {
+    const QImage face = w.grab().toImage();
+    for (const char* name : {"Video window1", "Video window2"}) {
+      const QWidget* video = w.findChild<QWidget*>(QString::fromLatin1(name));
+      if (!video || !video->isVisible() || face.pixelColor(video->geometry().center()) == QColor(Qt::black)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(picturesShown, 10000));
   QTest::mouseClick(e.Panel().Button(IDC_PANEL_FILE_LIST), Qt::LeftButton);
-  QTest::qWait(300);
+  ASSERT_TRUE(e.Files().isVisible());
   const QImage shot = w.grab().toImage();
   // For a person to look at: the picture with both bars and the file list over it.
   ASSERT_TRUE(shot.save(QDir::current().filePath("extended-view-window.png")));

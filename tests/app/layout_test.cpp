@@ -8,6 +8,7 @@
 #include "playgraph.h"
 #include "recordinglists.h"
 #include "resourceids.h"
+#include "skinbitmap.h"
 #include "skinbutton.h"
 #include "videoplayer.h"
 
@@ -116,6 +117,18 @@ TEST(Layout, LargeMapLeavesTheTitleButtonsTheWayBackAndTheMap) {
   EXPECT_FALSE(f.window->RecordingList()->isVisibleTo(f.window.get()));
   EXPECT_EQ(f.window->findChild<QWidget*>(ControlName(IDC_MAP_VIEW))->geometry(), QRect(2, 48, 1017, 615));
   EXPECT_EQ(f.window->CurrentViewMode(), CTavroPlayerDlg::ViewNormal);
+
+  // The larger-map button leads back with its own images and no tooltip, until the normal layout.
+  CSovSkinButton* larger = f.window->Button(IDC_MAP_LARGER);
+  auto shows = [larger](int id) {
+    return larger->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+           skin::LoadSkinBitmap(id).convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_TRUE(shows(IDB_REDUCE));
+  EXPECT_TRUE(larger->toolTip().isEmpty());
+  f.window->LayoutForView(CTavroPlayerDlg::ViewNormal);
+  EXPECT_TRUE(shows(IDB_MAP_LARGER));
+  EXPECT_EQ(larger->geometry(), QRect(937, 639, 36, 22));
 }
 
 TEST(Keys, TheWindowTakesItsKeysBeforeAnyControl) {

@@ -3,6 +3,8 @@
 #include "appfixture.h"
 
 #include "configlistctrl.h"
+#include "controlfilelistdlg.h"
+#include "extendedviewbars.h"
 #include "fakecard.h"
 #include "recordinglists.h"
 #include "resourceids.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ids;
@@ -116,6 +119,48 @@ TEST(LibraryCommands, TypeAndDateFiltersRebuildTheList) {
   c.f.window->Button(IDC_CALENDAR)->SetCheck(false);
   EXPECT_TRUE(c.f.Listed([&] { c.f.window->OnCalendar(); }));
   EXPECT_EQ(c.List().GetItemCount(), 2);
+}
+
+// Whatever lists new rows lists them unchecked, so the Check buttons (the window's and the file
+// list panel's) come off too; left on, they would claim every row checked.
+TEST(LibraryCommands, RowsListedAnewTakeTheCheckButtonsOff) {
+  const struct {
+    const char* what;
+    std::function<void(ListedCard&)> command;
+    int rowsAfter;
+  } cases[] = {
+      {"date filter",
+       [](ListedCard& c) {
+         c.f.window->DialogHooks().selectDate = [] {
+           return std::optional<qint64>(QDateTime(QDate(2026, 12, 10), QTime(9, 0)).toSecsSinceEpoch());
+         };
+         c.f.window->Button(IDC_CALENDAR)->SetCheck(true);
+         c.f.window->OnCalendar();
+       },
+       2},
+      {"folder",
+       [](ListedCard& c) {
+         c.f.folderAnswer = c.card.RecordingsPath();
+         c.f.window->Button(IDC_FOLDER)->SetCheck(true);
+         c.f.window->OnFolder();
+       },
+       6},
+      {"delete", [](ListedCard& c) { c.f.window->OnDelete(); }, 0},
+  };
+  for (const auto& k : cases) {
+    ListedCard c;
+    CSovSkinButton* panelCheck = c.f.window->Bars()->FileListPanel()->Button(IDC_FILES_CHECK);
+    c.f.window->Button(IDC_CHECK_ALL)->SetCheck(true);
+    c.f.window->OnCheckAll();
+    ASSERT_TRUE(panelCheck->GetCheck()) << k.what;
+    ASSERT_EQ(c.f.window->Lists().CheckedRows().size(), 6u) << k.what;
+
+    ASSERT_TRUE(c.f.Listed([&] { k.command(c); })) << k.what;
+    EXPECT_EQ(c.List().GetItemCount(), k.rowsAfter) << k.what;
+    EXPECT_TRUE(c.f.window->Lists().CheckedRows().empty()) << k.what;
+    EXPECT_FALSE(c.f.window->Button(IDC_CHECK_ALL)->GetCheck()) << k.what;
+    EXPECT_FALSE(panelCheck->GetCheck()) << k.what;
+  }
 }
 
 TEST(LibraryCommands, FolderModeListsTheFolderAndSwitchingItOffReturnsToTheCard) {
@@ -274,6 +319,27 @@ TEST(LibraryCommands, InformationForAFolderOnTheCardKeepsTheListing) {
   QWidget* information = c.f.window->findChild<QWidget*>(ControlName(kInformationTemplate));
   ASSERT_TRUE(information);
   EXPECT_TRUE(information->isVisible());
+}
+
+// A click on the main list selects the same row in the file list panel's list; a click beside the
+// rows leaves neither list with a selection.
+TEST(LibraryCommands, AClickOnTheListSelectsTheSameRowInThePanelsList) {
+  ListedCard c;
+  c.f.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.f.window.get()));
+  CConfigListCtrl* twin = c.f.window->PanelList();
+  ASSERT_TRUE(twin);
+  const struct {
+    QPoint at;
+    int row;
+  } clicks[] = {{c.List().SubItemRect(2, 0).center(), 2},
+                {c.List().SubItemRect(4, 1).center(), 4},
+                {QPoint(40, 10 * CConfigListCtrl::kRowHeight), -1}};
+  for (const auto& k : clicks) {
+    QTest::mouseClick(&c.List(), Qt::LeftButton, {}, k.at);
+    EXPECT_EQ(c.List().GetFirstSelectedItem(), k.row) << k.row;
+    EXPECT_EQ(twin->GetFirstSelectedItem(), k.row) << k.row;
+  }
 }
 
 TEST(LibraryCommands, CheckMarksAreTheModelsAndReachTheListsBothWays) {

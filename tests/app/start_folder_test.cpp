@@ -1,12 +1,20 @@
 // The folder given at start: a copy of a whole card (it has its "Recordings" folder) is listed as
 // a card, any other folder as a folder of recordings. Whether it is a card is found off the
-// window's thread, so the listing and its control states come with the rows.
+// window's thread, so the listing and its control states come with the rows, and --play waits
+// for them.
 #include "appfixture.h"
 
 #include "configlistctrl.h"
 #include "fakecard.h"
+#include "reviewrun.h"
 #include "resourceids.h"
 #include "skinbutton.h"
+#include "videoplayer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +47,33 @@ TEST(StartFolder, ACopyOfAWholeCardIsListedAsACardAnyOtherFolderAsAFolder) {
     EXPECT_TRUE(f.window->Button(ids::IDC_TYPE_ALL)->GetCheck()) << c.what;
     EXPECT_EQ(f.window->CurrentControlState(), CTavroPlayerDlg::Listed) << c.what;
   }
+}
+
+// --play with a folder: the first recording is asked for once the folder's rows are in, however
+// late they come (a slow card, a busy machine), then the view is switched and the window is
+// photographed.
+TEST(ReviewRun, PlaysTheFolderOnceItsRowsAreInHoweverLateTheyCome) {
+  ASSERT_FALSE(SampleCard().isEmpty()) << "the sample card fixture did not run";
+  QTemporaryDir shots;
+  MainWindowFixture f;
+  ASSERT_TRUE(f.window->OnInitDialog());
+  f.window->show();
+  PlayerOptions options;
+  options.folder = SampleCard();
+  options.play = true;
+  options.view = QStringLiteral("both");
+  options.extended = true;
+  options.screenshot = shots.filePath("review.png");
+  auto* review = new ReviewRun(*f.window, options);  // the window's child
+  review->Start();
+  // The listing starts well after any fixed wait of the review would have run out.
+  QTimer::singleShot(1500, f.window.get(), [&] { f.window->ListFolderMode(SampleCard()); });
+
+  CTavroPlayerDlg& w = *f.window;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CurrentIndex() >= 0; }, 60000));
+  EXPECT_EQ(w.Player().VideoStreamCount(), 2);
+  EXPECT_EQ(w.CurrentViewMode(), CTavroPlayerDlg::ViewExtended);
+  EXPECT_EQ(w.CurrentChannelView(), ChannelBoth);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(options.screenshot); }, 60000));
+  EXPECT_FALSE(w.isVisible());  // done
 }

@@ -52,6 +52,33 @@ TEST(CommandLine, TakesEveryFlag) {
          EXPECT_EQ(l.card.firmwareMinor, 1234);
          EXPECT_EQ(l.card.container, Container::Mp4);
        }},
+      {{"--cameras", "3", "--video-codec", "hevc", "--pixel-format", "yuv420p10le", "card"},
+       [](const CommandLine& l) {
+         EXPECT_EQ(l.card.cameras, 3);
+         EXPECT_EQ(l.card.video.codec, VideoCodec::Hevc);
+         EXPECT_EQ(l.card.video.pixelFormat, "yuv420p10le");
+       }},
+      {{"--single", "v.AVI", "--audio-codec", "pcm_mulaw", "--sample-rate", "8000", "--audio-start", "250",
+        "--start-offset", "10000", "--rear-size", "640x480", "--rear-sar", "4:3", "--cover", "--unfinished",
+        "--zero-tail", "4G", "--absurd-time-base", "--front-codec-tag", "QZ9T"},
+       [](const CommandLine& l) {
+         const SingleRecording single = SingleRecordingSettings(l);
+         ASSERT_TRUE(single.ok) << single.error;
+         const RecordingSettings& s = single.settings;
+         EXPECT_EQ(s.audio.codec, AudioCodec::PcmMulaw);
+         EXPECT_EQ(s.audio.sampleRate, 8000);
+         EXPECT_EQ(s.audio.startMs, 250);
+         EXPECT_EQ(s.startOffsetMs, 10000);
+         EXPECT_EQ(s.rearWidth, 640);
+         EXPECT_EQ(s.rearHeight, 480);
+         EXPECT_EQ(s.rearSarNum, 4);
+         EXPECT_EQ(s.rearSarDen, 3);
+         EXPECT_TRUE(s.coverPicture);
+         EXPECT_TRUE(s.unfinished);
+         EXPECT_EQ(s.zeroTailBytes, 4ull << 30);
+         EXPECT_TRUE(s.absurdTimeBase);
+         EXPECT_EQ(s.frontCodecTag, "QZ9T");
+       }},
       {{"--help"}, [](const CommandLine& l) { EXPECT_TRUE(l.help); }},
   };
   for (const Accepted& c : cases) {
@@ -69,7 +96,7 @@ TEST(CommandLine, RefusesWhatItCannotWrite) {
       {"--count", "x", "d"},
       {"--size", "321x180", "d"},
       {"--size", "320", "d"},
-      {"--cameras", "3", "d"},
+      {"--cameras", "4", "d"},
       {"--container", "mkv", "d"},
       {"--kinds", "NOR,XYZ", "d"},
       {"--gps", "maybe", "d"},
@@ -78,12 +105,29 @@ TEST(CommandLine, RefusesWhatItCannotWrite) {
       {"d", "e"},
       {"d", "--single", "f.AVI"},
       {"d", "--fps"},
+      {"--video-codec", "vp9", "d"},
+      {"--single", "x.AVI", "--audio-codec", "flac"},
+      {"--single", "x.AVI", "--rear-sar", "4"},
+      {"--single", "x.AVI", "--rear-size", "641x480"},
+      {"--single", "x.AVI", "--zero-tail", "1X"},
+      {"--single", "x.AVI", "--zero-tail", "-1"},
+      {"--single", "x.AVI", "--front-codec-tag", "ABCDE"},
+      // Variants of one recording, not of a card.
+      {"d", "--cover"},
+      {"--audio-codec", "mp3", "d"},
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
     EXPECT_FALSE(parsed.ok) << testing::PrintToString(args);
     EXPECT_FALSE(parsed.error.empty()) << testing::PrintToString(args);
   }
+}
+
+TEST(CommandLine, HelpNamesEveryVariantFlag) {
+  for (const char* flag : {"--audio-codec", "--video-codec", "--pixel-format", "--sample-rate", "--start-offset",
+                           "--audio-start", "--rear-size", "--rear-sar", "--cover", "--unfinished", "--zero-tail",
+                           "--absurd-time-base", "--front-codec-tag", "--cameras 1|2|3"})
+    EXPECT_NE(std::string(kMakeCardUsage).find(flag), std::string::npos) << flag;
 }
 
 TEST(CommandLine, SingleRecordingTakesItsContainerFromTheFlagOrTheName) {

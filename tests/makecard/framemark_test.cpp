@@ -89,14 +89,14 @@ TEST(FrameMarks, PicturesWithoutAStripeReadAsNothing) {
 }
 
 // Numbers past what a short recording reaches, straight from the painter: every bit position
-// and both cameras.
+// and every camera.
 TEST(FrameMarks, PaintedPicturesCarryTheWholeNumberRange) {
   const av::FramePtr frame(av_frame_alloc());
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = 320;
   frame->height = 180;
   ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
-  for (int camera : {0, 1}) {
+  for (int camera : {0, 1, 2}) {
     const FramePainter painter(camera, 320, 180);
     for (int number : {0, 1, 0x2AAA, 0x5555, framestripe::kMaxFrameNumber}) {
       painter.Paint(frame.get(), number);

@@ -284,17 +284,18 @@ class PaintingParent : public QWidget {
 
 TEST_F(PlayerFixture, RepaintAndPaintFrontDrawTheCurrentPictureWhereTheWindowIs) {
   ASSERT_TRUE(player_->Open(Path("two.avi")));
-  front_->resize(200, 100);
+  // Of the pictures' own shape, so the picture fills the window.
+  front_->resize(192, 108);
   player_->Repaint();
-  EXPECT_TRUE(Shown(front_.get())) << "stretched to the window's new size";
+  EXPECT_TRUE(Shown(front_.get())) << "drawn at the window's new size";
   PaintingParent parent(*player_);
   parent.resize(600, 300);
   front_->setParent(&parent);
-  front_->setGeometry(100, 50, 200, 100);
+  front_->setGeometry(100, 50, 192, 108);
   front_->hide();  // only the parent's paint draws now
   const QImage shot = parent.grab().toImage();
-  EXPECT_TRUE(ReadFrameMark(shot.copy(100, 50, 200, 100)));
-  EXPECT_FALSE(ReadFrameMark(shot.copy(300, 150, 200, 100)));
+  EXPECT_TRUE(ReadFrameMark(shot.copy(100, 50, 192, 108)));
+  EXPECT_FALSE(ReadFrameMark(shot.copy(300, 150, 192, 108)));
   front_->setParent(nullptr);
 }
 

@@ -1,11 +1,11 @@
 #include "playbacktestfiles.h"
 
-#include "recordingwriter.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace playbacktest {
 namespace {
@@ -22,24 +22,45 @@ QTemporaryDir& Folder() {
 
 }  // namespace
 
-QString Path(const QString& name) {
+RecordingSettings BaseSettings() {
+  RecordingSettings s;
+  s.container = Container::Avi;
+  s.cameras = 2;
+  s.durationMs = kDurationMs;
+  s.video.width = kWidth;
+  s.video.height = kHeight;
+  s.video.fps = kFps;
+  s.audio.enabled = true;
+  s.telemetry = true;
+  s.samples = {{0, "M,0,0,1000"}, {500, "GPRMC,000000.00,A"}, {1700, "M,1,2,3"}};
+  return s;
+}
+
+QString PathFor(const QString& name, const RecordingSettings& settings) {
+  // Tests of one program may ask from several threads; each name is written once.
+  static std::mutex mutex;
+  static std::map<QString, RecordingSettings> written;
+  const std::lock_guard lock(mutex);
   const QString path = Folder().filePath(name);
-  if (QFile::exists(path)) return path;
+  if (const auto it = written.find(name); it != written.end()) {
+    if (!(it->second == settings)) qFatal("test recording %s asked for with other settings", qPrintable(name));
+    // A test that removed it gets it again.
+    if (QFile::exists(path)) return path;
+  }
+  const WriteResult w = WriteRecording(path.toStdString(), settings);
+  if (!w) qFatal("cannot write %s: %s", qPrintable(name), w.error.c_str());
+  written.insert_or_assign(name, settings);
+  return path;
+}
+
+QString Path(const QString& name) {
   for (const Recording& r : kRecordings) {
     if (name != QLatin1String(r.name)) continue;
-    RecordingSettings s;
+    RecordingSettings s = BaseSettings();
     s.container = r.mp4 ? Container::Mp4 : Container::Avi;
     s.cameras = r.cameras;
-    s.durationMs = kDurationMs;
-    s.video.width = kWidth;
-    s.video.height = kHeight;
-    s.video.fps = kFps;
     s.audio.enabled = r.audio;
-    s.telemetry = true;
-    s.samples = {{0, "M,0,0,1000"}, {500, "GPRMC,000000.00,A"}, {1700, "M,1,2,3"}};
-    const WriteResult w = WriteRecording(path.toStdString(), s);
-    if (!w) qFatal("cannot write %s: %s", r.name, w.error.c_str());
-    return path;
+    return PathFor(name, s);
   }
   qFatal("unknown test recording %s", qPrintable(name));
 }

@@ -12,17 +12,33 @@ const char* const kMakeCardUsage =
     "  --size WxH                 picture size, even numbers (320x180)\n"
     "  --fps N                    frames per second (15)\n"
     "  --kinds NOR,EVT,MOT        recording types on the card\n"
-    "  --cameras 1|2              front only or front and rear (a mix on a card, 2 single)\n"
+    "  --cameras 1|2|3            front only, front and rear, or a third camera too\n"
+    "                             (a mix of 1 and 2 on a card, 2 single)\n"
     "  --container avi|mp4|both   (both on a card; single: by the file's extension)\n"
     "  --gop N                    keyframe interval in frames (one second)\n"
     "  --bframes N                B-frames between references (0)\n"
     "  --crf N                    x264 quality, lower is better (23)\n"
-    "  --preset NAME              x264 preset (veryfast)\n"
+    "  --preset NAME              x264 or x265 preset (veryfast)\n"
+    "  --video-codec h264|hevc|mjpeg   (h264)\n"
+    "  --pixel-format F           e.g. yuv420p10le for HEVC (yuv420p; yuvj420p for MJPEG)\n"
     "  --gps none|valid|void      GPS fixes (valid when driving, none or void when parked)\n"
   "  --gps-rate 1|10            GPS fixes per second (1)\n"
     "  --firmware MAJOR.MINOR     version in Configs/qx5_sysenv.cfg (1.7)\n"
     "  --no-audio                 no audio stream\n"
-    "  --no-telemetry             no telemetry stream\n";
+    "  --no-telemetry             no telemetry stream\n"
+    "variants, with --single only:\n"
+    "  --audio-codec aac|pcm_s16le|pcm_u8|pcm_mulaw|pcm_alaw|adpcm_ima_wav|mp3\n"
+    "                             (aac; MP4 takes aac and mp3)\n"
+    "  --sample-rate HZ           8000 to 48000 as the codec takes (48000)\n"
+    "  --audio-start MS           the sound starts this long after the pictures (0)\n"
+    "  --start-offset MS          every stream starts at this time instead of 0\n"
+    "  --rear-size WxH            the rear and third camera's picture (as the front)\n"
+    "  --rear-sar N:D             their sample aspect ratio (1:1)\n"
+    "  --cover                    a thumbnail stream before the cameras\n"
+    "  --unfinished               AVI: header and index left as by a power cut\n"
+    "  --zero-tail BYTES          a sparse run of zeros after the recording (K, M, G: KiB...)\n"
+    "  --absurd-time-base         AVI: the front's header says a frame lasts 68 years\n"
+    "  --front-codec-tag XXXX     AVI: a FourCC no decoder knows on the front stream\n";
 
 namespace {
 
@@ -38,13 +54,27 @@ int ToInt(const std::string& flag, const std::string& value, int low, int high) 
   return static_cast<int>(n);
 }
 
-void ParseSize(const std::string& value, VideoSettings& video) {
+void ParseSize(const std::string& flag, const std::string& value, int* width, int* height) {
   const auto x = value.find('x');
-  if (x == std::string::npos) throw UsageError{"--size wants WxH"};
-  video.width = ToInt("--size", value.substr(0, x), 32, 7680);
-  video.height = ToInt("--size", value.substr(x + 1), 32, 4320);
+  if (x == std::string::npos) throw UsageError{flag + " wants WxH"};
+  *width = ToInt(flag, value.substr(0, x), 32, 7680);
+  *height = ToInt(flag, value.substr(x + 1), 32, 4320);
   // yuv420p halves both directions for the colour planes.
-  if (video.width % 2 || video.height % 2) throw UsageError{"--size wants even numbers"};
+  if (*width % 2 || *height % 2) throw UsageError{flag + " wants even numbers"};
+}
+
+std::uint64_t ToBytes(const std::string& flag, const std::string& value) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+  int shift = 0;
+  if (*end == 'K') shift = 10;
+  else if (*end == 'M') shift = 20;
+  else if (*end == 'G') shift = 30;
+  if (shift) ++end;
+  // A terabyte is far more than any card holds.
+  if (value.empty() || value[0] == '-' || *end || n > (1ULL << (40 - shift)))
+    throw UsageError{flag + " wants a number of bytes up to 1T, optionally with K, M or G"};
+  return static_cast<std::uint64_t>(n) << shift;
 }
 
 std::vector<RecordingKind> ParseKinds(const std::string& value) {
@@ -60,6 +90,31 @@ std::vector<RecordingKind> ParseKinds(const std::string& value) {
   return kinds;
 }
 
+// The flags of what only --single writes.
+void ParseVariantFlag(const std::string& flag, const std::string& value, CommandLine& line) {
+  RecordingSettings& v = line.variant;
+  if (flag == "--audio-codec") {
+    if (!AudioCodecFromName(value, &v.audio.codec))
+      throw UsageError{"--audio-codec wants aac, pcm_s16le, pcm_u8, pcm_mulaw, pcm_alaw, adpcm_ima_wav or mp3"};
+  } else if (flag == "--sample-rate") v.audio.sampleRate = ToInt(flag, value, 8000, 48000);
+  else if (flag == "--audio-start") v.audio.startMs = ToInt(flag, value, 0, 3600 * 1000);
+  else if (flag == "--start-offset") v.startOffsetMs = ToInt(flag, value, 0, 24 * 3600 * 1000);
+  else if (flag == "--rear-size") ParseSize(flag, value, &v.rearWidth, &v.rearHeight);
+  else if (flag == "--rear-sar") {
+    const auto colon = value.find(':');
+    if (colon == std::string::npos) throw UsageError{"--rear-sar wants N:D"};
+    v.rearSarNum = ToInt(flag, value.substr(0, colon), 1, 65535);
+    v.rearSarDen = ToInt(flag, value.substr(colon + 1), 1, 65535);
+  } else if (flag == "--zero-tail") v.zeroTailBytes = ToBytes(flag, value);
+  else if (flag == "--front-codec-tag") {
+    if (value.size() != 4) throw UsageError{"--front-codec-tag wants four characters"};
+    v.frontCodecTag = value;
+  } else {
+    throw UsageError{"unknown option " + flag};
+  }
+  if (line.firstVariantFlag.empty()) line.firstVariantFlag = flag;
+}
+
 void ParseFlag(const std::string& flag, const std::string& value, CommandLine& line) {
   CardOptions& card = line.card;
   if (flag == "--count") card.count = ToInt(flag, value, 1, 1000);
@@ -70,9 +125,12 @@ void ParseFlag(const std::string& flag, const std::string& value, CommandLine& l
   else if (flag == "--gop") card.video.gopFrames = ToInt(flag, value, 1, 10000);
   else if (flag == "--bframes") card.video.bFrames = ToInt(flag, value, 0, 16);
   else if (flag == "--crf") card.video.crf = ToInt(flag, value, 0, 51);
-  else if (flag == "--cameras") card.cameras = ToInt(flag, value, 1, 2);
+  else if (flag == "--cameras") card.cameras = ToInt(flag, value, 1, 3);
   else if (flag == "--preset") card.video.preset = value;
-  else if (flag == "--size") ParseSize(value, card.video);
+  else if (flag == "--size") ParseSize(flag, value, &card.video.width, &card.video.height);
+  else if (flag == "--video-codec") {
+    if (!VideoCodecFromName(value, &card.video.codec)) throw UsageError{"--video-codec wants h264, hevc or mjpeg"};
+  } else if (flag == "--pixel-format") card.video.pixelFormat = value;
   else if (flag == "--kinds") card.kinds = ParseKinds(value);
   else if (flag == "--single") {
     if (!line.target.empty()) throw UsageError{"--single and a folder: give one of them"};
@@ -97,7 +155,7 @@ void ParseFlag(const std::string& flag, const std::string& value, CommandLine& l
     card.firmwareMajor = ToInt(flag, value.substr(0, dot), 0, 1000000);
     card.firmwareMinor = ToInt(flag, value.substr(dot + 1), 0, 1000000);
   } else {
-    throw UsageError{"unknown option " + flag};
+    ParseVariantFlag(flag, value, line);
   }
 }
 
@@ -115,6 +173,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.card.audio = false;
       } else if (arg == "--no-telemetry") {
         line.card.telemetry = false;
+      } else if (arg == "--cover" || arg == "--unfinished" || arg == "--absurd-time-base") {
+        (arg == "--cover" ? line.variant.coverPicture : arg == "--unfinished" ? line.variant.unfinished
+                                                                              : line.variant.absurdTimeBase) = true;
+        if (line.firstVariantFlag.empty()) line.firstVariantFlag = arg;
       } else if (arg.rfind("--", 0) == 0) {
         if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
         ParseFlag(arg, args[++i], line);
@@ -124,6 +186,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     }
     if (!line.help && line.target.empty()) throw UsageError{"no folder and no --single FILE given"};
+    if (!line.help && !line.single && !line.firstVariantFlag.empty())
+      throw UsageError{line.firstVariantFlag + " is for one recording: give --single FILE"};
   } catch (const UsageError& e) {
     parsed.error = e.text;
     return parsed;
@@ -144,7 +208,19 @@ SingleRecording SingleRecordingSettings(const CommandLine& line) {
   s.cameras = line.card.cameras ? line.card.cameras : 2;
   s.durationMs = 1000 * (line.durationGiven ? line.card.durationSeconds : 4);
   s.video = line.card.video;
+  const RecordingSettings& v = line.variant;
+  s.audio = v.audio;
   s.audio.enabled = line.card.audio;
+  s.startOffsetMs = v.startOffsetMs;
+  s.rearWidth = v.rearWidth;
+  s.rearHeight = v.rearHeight;
+  s.rearSarNum = v.rearSarNum;
+  s.rearSarDen = v.rearSarDen;
+  s.coverPicture = v.coverPicture;
+  s.unfinished = v.unfinished;
+  s.zeroTailBytes = v.zeroTailBytes;
+  s.absurdTimeBase = v.absurdTimeBase;
+  s.frontCodecTag = v.frontCodecTag;
   s.telemetry = line.card.telemetry;
   const RecordingKind kind = line.card.kinds.size() == 1 ? line.card.kinds[0] : RecordingKind::Normal;
   if (s.telemetry)

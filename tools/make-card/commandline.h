@@ -13,6 +13,11 @@ struct CommandLine {
   bool single = false;
   bool durationGiven = false;
   bool help = false;
+  // The variants only --single writes (audio codec and start, start offset, rear size and
+  // aspect, cover, unfinished header, zero tail, absurd time base, front codec tag), in the
+  // fields of that name; the rest of it is unused.
+  RecordingSettings variant;
+  std::string firstVariantFlag;  // for the error when there is no --single
 };
 
 struct ParsedCommandLine {

@@ -15,6 +15,22 @@ namespace {
 // Glyphs on a 5 x 7 grid, one string per row; '#' is painted.
 constexpr const char* kLetterF[7] = {"#####", "#....", "#....", "####.", "#....", "#....", "#...."};
 constexpr const char* kLetterR[7] = {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"};
+constexpr const char* kDigit3[7] = {"####.", "....#", "....#", ".###.", "....#", "....#", "####."};
+
+struct Rgb {
+  int r, g, b;
+};
+// Each camera's look. The stripe's camera bit only tells the front from the others, so the
+// third camera's sky is green where the rear's is orange: framestripe tells them apart by it.
+struct CameraLook {
+  Rgb skyTop, skyBottom, letter, car;
+  const char* const* glyph;
+};
+constexpr CameraLook kLooks[] = {
+    {{70, 115, 205}, {20, 35, 90}, {200, 225, 255}, {230, 40, 40}, kLetterF},
+    {{215, 125, 45}, {95, 50, 15}, {255, 225, 170}, {40, 160, 60}, kLetterR},
+    {{60, 170, 80}, {15, 70, 25}, {210, 255, 200}, {200, 60, 200}, kDigit3},
+};
 
 // Where the big letter and the moving parts go. None of them touches the marker or its three
 // mirrored positions, and none is as bright as the marker there.
@@ -40,7 +56,7 @@ FramePainter::Yuv FramePainter::FromRgb(int r, int g, int b) {
 }
 
 FramePainter::FramePainter(int camera, int width, int height)
-    : camera_(camera),
+    : camera_(std::clamp(camera, 0, 2)),
       width_(width),
       height_(height),
       lumaPlane_(static_cast<size_t>(width) * height),
@@ -75,18 +91,19 @@ void FramePainter::FillBackground(const Rect& rect, Yuv colour) {
 }
 
 void FramePainter::PaintBackground() {
-  const bool front = camera_ == 0;
-  // A sky that darkens towards the road: blue for the front camera, orange for the rear.
-  const int top[3] = {front ? 70 : 215, front ? 115 : 125, front ? 205 : 45};
-  const int bottom[3] = {front ? 20 : 95, front ? 35 : 50, front ? 90 : 15};
+  const CameraLook& look = kLooks[camera_];
+  // A sky that darkens towards the road: blue for the front camera, orange for the rear, green
+  // for the third.
+  const int top[3] = {look.skyTop.r, look.skyTop.g, look.skyTop.b};
+  const int bottom[3] = {look.skyBottom.r, look.skyBottom.g, look.skyBottom.b};
   for (int row = 0; row < height_; row += 2) {
     const double t = static_cast<double>(row) / height_;
     auto mix = [&](int c) { return static_cast<int>(std::lround(top[c] + (bottom[c] - top[c]) * t)); };
     FillBackground({0, row, width_, row + 2}, FromRgb(mix(0), mix(1), mix(2)));
   }
 
-  const auto& glyph = front ? kLetterF : kLetterR;
-  const Yuv letter = front ? FromRgb(200, 225, 255) : FromRgb(255, 225, 170);
+  const auto& glyph = look.glyph;
+  const Yuv letter = FromRgb(look.letter.r, look.letter.g, look.letter.b);
   const double cellW = (kLetterRight - kLetterLeft) / 5, cellH = (kLetterBottom - kLetterTop) / 7;
   for (int row = 0; row < 7; ++row)
     for (int col = 0; col < 5; ++col)
@@ -127,7 +144,8 @@ void FramePainter::Paint(AVFrame* frame, int frameNumber) const {
   const int step = frameNumber % (2 * period);
   const double travel = (step < period ? step : 2 * period - step) / static_cast<double>(period);
   const double carLeft = kCarTravelLeft + travel * (kCarTravelRight - kCarTravelLeft - kCarWidth);
-  Fill(frame, ToRect(carLeft, kCarTop, carLeft + kCarWidth, kCarBottom), camera_ == 0 ? FromRgb(230, 40, 40) : FromRgb(40, 160, 60));
+  const Rgb& car = kLooks[camera_].car;
+  Fill(frame, ToRect(carLeft, kCarTop, carLeft + kCarWidth, kCarBottom), FromRgb(car.r, car.g, car.b));
   const double dash = 0.1;
   const double offset = (frameNumber % 10) / 10.0 * 2 * dash;
   for (double x = kLaneLeft - 2 * dash + offset; x < kLaneRight; x += 2 * dash)
@@ -140,4 +158,11 @@ void FramePainter::Paint(AVFrame* frame, int frameNumber) const {
     Fill(frame, ToRect(left, framestripe::kStripeTop, right, framestripe::kStripeBottom),
          cells[cell] ? FromRgb(255, 255, 255) : FromRgb(0, 0, 0));
   }
+}
+
+void FramePainter::PaintCover(AVFrame* frame) {
+  FramePainter cover(0, frame->width, frame->height);
+  // A plain purple card with a lighter panel: nothing on it passes for a marker or a stripe.
+  cover.Fill(frame, cover.ToRect(0, 0, 1, 1), FromRgb(110, 70, 130));
+  cover.Fill(frame, cover.ToRect(0.3, 0.3, 0.7, 0.7), FromRgb(150, 120, 170));
 }

@@ -1,5 +1,5 @@
-// Paints the pictures of one camera straight into yuv420p frames: a scene that tells front from
-// rear and shows any flip, moving parts and grain so the encoder has real work, and the frame
+// Paints the pictures of one camera straight into yuv420p frames: a scene that tells the cameras
+// apart and shows any flip, moving parts and grain so the encoder has real work, and the frame
 // stripe.
 #pragma once
 
@@ -10,11 +10,15 @@ struct AVFrame;
 
 class FramePainter {
  public:
-  // camera 0 is the front camera, 1 the rear; width and height must be even.
+  // camera 0 is the front camera, 1 the rear, 2 the third; width and height must be even.
   FramePainter(int camera, int width, int height);
 
   // frame must be a writable yuv420p frame of the painter's size.
   void Paint(AVFrame* frame, int frameNumber) const;
+
+  // A recording's thumbnail: no marker and no stripe, so a window that shows it instead of a
+  // camera's picture reads as no frame at all. frame: writable yuv420p, even size.
+  static void PaintCover(AVFrame* frame);
 
  private:
   struct Yuv {

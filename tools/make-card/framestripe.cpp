@@ -24,6 +24,16 @@ class LumaSampler {
 
   // Mean luma of a box given in the unflipped layout.
   int Mean(const Box& box) const {
+    return MeanOf(box, [](QRgb pixel) { return qGray(pixel); });
+  }
+  // Whether a box given in the unflipped layout is more green than red.
+  bool Greenish(const Box& box) const {
+    return MeanOf(box, [](QRgb pixel) { return qGreen(pixel) - qRed(pixel); }) > 0;
+  }
+
+ private:
+  template <typename Value>
+  int MeanOf(const Box& box, Value value) const {
     const double left = mirrored_ ? 1.0 - box.right : box.left;
     const double right = mirrored_ ? 1.0 - box.left : box.right;
     const double top = flipped_ ? 1.0 - box.bottom : box.top;
@@ -37,12 +47,11 @@ class LumaSampler {
     long long sum = 0;
     for (int y = y0; y < y1; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-      for (int x = x0; x < x1; ++x) sum += qGray(line[x]);
+      for (int x = x0; x < x1; ++x) sum += value(line[x]);
     }
     return static_cast<int>(sum / (static_cast<long long>(x1 - x0) * (y1 - y0)));
   }
 
- private:
   const QImage& image_;
   bool flipped_;
   bool mirrored_;
@@ -107,6 +116,7 @@ std::optional<FrameMark> ReadFrameMark(const QImage& source) {
   mark.flippedVertically = candidates[0].flipped;
   mark.mirroredHorizontally = candidates[0].mirrored;
   if (EncodeCells(mark.camera, mark.frameNumber) != cells) return std::nullopt;
+  if (mark.camera == 1 && sampler.Greenish(Inset(kSky))) mark.camera = 2;
   return mark;
 }
 

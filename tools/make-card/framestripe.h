@@ -28,12 +28,17 @@ struct Box {
 // positions (the block mirrored horizontally, vertically or both) free of bright content.
 inline constexpr Box kMarker{0.02, 0.16, 0.16, 0.34};
 
-// The cells' colours, true for white, for camera 0 (front) or 1 (rear) and a frame number in
-// 0..kMaxFrameNumber (larger numbers wrap).
+// Open sky on every camera's picture, clear of the marker (in any orientation), the letter and
+// the moving parts: the stripe gives the rear and the third camera the same bit, their skies
+// (orange, green) tell them apart.
+inline constexpr Box kSky{0.50, 0.16, 0.80, 0.36};
+
+// The cells' colours, true for white, for camera 0 (front) or any other camera (rear, third) and
+// a frame number in 0..kMaxFrameNumber (larger numbers wrap).
 std::array<bool, kCellCount> EncodeCells(int camera, int frameNumber);
 
 struct FrameMark {
-  int camera = 0;  // 0 front, 1 rear
+  int camera = 0;  // 0 front, 1 rear, 2 third
   int frameNumber = 0;
   bool flippedVertically = false;
   bool mirroredHorizontally = false;

@@ -18,16 +18,29 @@ namespace {
 std::string Describe(const RecordingSettings& s) {
   int accel = 0, fixes = 0;
   for (const TelemetrySample& sample : s.samples) (sample.bytes[0] == 'M' ? accel : fixes)++;
-  const std::string audio = s.audio.enabled
-                                ? std::to_string(s.audio.sampleRate) + " Hz " + (s.audio.channels > 1 ? "stereo" : "mono")
-                                : "no audio";
+  std::string audio = s.audio.enabled ? std::to_string(s.audio.sampleRate) + " Hz " +
+                                           (s.audio.channels > 1 ? "stereo " : "mono ") + AudioCodecName(s.audio.codec)
+                                     : "no audio";
+  if (s.audio.enabled && s.audio.startMs) audio += " from " + std::to_string(s.audio.startMs) + " ms";
   const std::string telemetry = s.telemetry ? std::to_string(accel) + " M records, " + std::to_string(fixes) + " GPRMC"
                                             : "no telemetry";
-  char text[256];
-  std::snprintf(text, sizeof text, "%s, %d camera%s, %dx%d @ %d fps, %.1f s, %s, %s",
+  std::string video = VideoCodecName(s.video.codec);
+  if (!s.video.pixelFormat.empty()) video += " " + s.video.pixelFormat;
+  char text[512];
+  std::snprintf(text, sizeof text, "%s, %d camera%s, %dx%d @ %d fps %s, %.1f s, %s, %s",
                 s.container == Container::Avi ? "AVI" : "MP4", s.cameras, s.cameras > 1 ? "s" : "", s.video.width,
-                s.video.height, s.video.fps, s.durationMs / 1000.0, audio.c_str(), telemetry.c_str());
-  return text;
+                s.video.height, s.video.fps, video.c_str(), s.durationMs / 1000.0, audio.c_str(), telemetry.c_str());
+  std::string described = text;
+  if (s.cameras > 1 && s.rearWidth) described += ", rear " + std::to_string(s.rearWidth) + "x" + std::to_string(s.rearHeight);
+  if (s.cameras > 1 && s.rearSarNum != s.rearSarDen)
+    described += ", rear aspect " + std::to_string(s.rearSarNum) + ":" + std::to_string(s.rearSarDen);
+  if (s.startOffsetMs) described += ", starting at " + std::to_string(s.startOffsetMs) + " ms";
+  if (s.coverPicture) described += ", cover picture";
+  if (s.unfinished) described += ", unfinished";
+  if (s.absurdTimeBase) described += ", absurd front time base";
+  if (!s.frontCodecTag.empty()) described += ", front tagged " + s.frontCodecTag;
+  if (s.zeroTailBytes) described += ", " + std::to_string(s.zeroTailBytes) + " zero bytes after";
+  return described;
 }
 
 int WriteSingle(const CommandLine& line) {

@@ -36,6 +36,17 @@ struct MediaType {
   int streamIndex = -1;         // index in the container, for splitter pins
 };
 
+// How the video decoder's parameters ask a picture to be shown. The decoder stamps it on each
+// frame and the picture is adjusted once converted for display, where it costs the same for every
+// pixel format and only the displayed pixels are touched.
+struct PictureAdjust {
+  int brightness = 0;  // added to the luma, in 8-bit code values
+  bool flipVertical = false;
+  bool mirrorHorizontal = false;
+  bool Identity() const { return brightness == 0 && !flipVertical && !mirrorHorizontal; }
+  friend bool operator==(const PictureAdjust&, const PictureAdjust&) = default;
+};
+
 // What travels from pin to pin. Every sample carries the serial of the seek it belongs to, so a
 // receiver drops what a later seek made stale.
 struct MediaSample {
@@ -46,6 +57,7 @@ struct MediaSample {
   bool endOfStream = false;
   AVPacketUPtr packet;  // compressed data
   AVFrameUPtr frame;    // decoded data, at native size
+  PictureAdjust adjust;  // decoded video: still to be applied to `image`
   QImage image;         // display-ready picture (converter output)
 };
 

@@ -87,6 +87,15 @@ inline constexpr int kMinBrightness = -150;
 inline constexpr int kMaxBrightness = 150;
 }  // namespace decoderparam
 
+// Quality messages a video renderer's chain sends upstream to the decoder (decode thread): how
+// late the last picture reached the renderer, negative when early, and the clock then, so a
+// decoder that falls behind can skip work until it has caught up.
+class IQualityControl {
+ public:
+  virtual ~IQualityControl() = default;
+  virtual void Notify(MediaTime lateness, MediaTime clockPosition) = 0;
+};
+
 // The control interface of the brightness filter: parameter 1012 is the brightness.
 class IBrightnessControl {
  public:

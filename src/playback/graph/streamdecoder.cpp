@@ -2,6 +2,13 @@
 
 #include <pthread.h>
 
+namespace {
+// Dropping single pictures wins back one frame time each; this far behind the renderer would
+// show next to nothing for seconds, so the decoder skips ahead to the next keyframe after the
+// clock (the recorder writes one a second) and goes on from there.
+constexpr MediaTime kFarBehind = std::chrono::milliseconds(500);
+}  // namespace
+
 StreamDecoder::StreamDecoder(QString threadName, FrameHandler onFrame, EndHandler onEnd)
     : threadName_(std::move(threadName)), onFrame_(std::move(onFrame)), onEnd_(std::move(onEnd)) {}
 
@@ -59,6 +66,7 @@ void StreamDecoder::Loop() {
       // A seek: what the codec holds belongs to the old position.
       avcodec_flush_buffers(codec_.get());
       serial_ = s->serial;
+      ResetQuality();
     }
     if (s->endOfStream) {
       avcodec_send_packet(codec_.get(), nullptr);
@@ -67,6 +75,10 @@ void StreamDecoder::Loop() {
       queue_.SetFinished(true);
       // Drained codecs take no more input until flushed; the next serial flushes.
       serial_ = -1;
+      continue;
+    }
+    if (!ShouldDecode(*s->packet)) {
+      packetsSkipped_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     int r = avcodec_send_packet(codec_.get(), s->packet.get());
@@ -95,4 +107,41 @@ void StreamDecoder::DecodeAll(int serial, MediaTime segmentStart) {
     av_frame_move_ref(f.frame.get(), frame_.get());
     onFrame_(std::move(f));
   }
+}
+
+void StreamDecoder::ReportLateness(MediaTime lateness, MediaTime clockPosition) {
+  if (!codec_) return;
+  if (lateness > kFarBehind && !catchUpTo_) {
+    catchUpTo_ = clockPosition;
+    catchUps_.fetch_add(1, std::memory_order_relaxed);
+  }
+  const bool behind = lateness > MediaTime(0);
+  if (behind != skippingNonReference_) {
+    skippingNonReference_ = behind;
+    codec_->skip_frame = behind ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (behind) nonReferenceStretches_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+bool StreamDecoder::ShouldDecode(const AVPacket& packet) {
+  if (!catchUpTo_) return true;
+  if (!(packet.flags & AV_PKT_FLAG_KEY)) return false;
+  const int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+  if (ts != AV_NOPTS_VALUE && mediatime::FromStreamTicks(ts, timeBase_) < *catchUpTo_) return false;
+  // Decoding starts afresh here, as after a seek: the frames still in the codec are late, and a
+  // keyframe whose neighbours refer across it must be taken as a random access point.
+  avcodec_flush_buffers(codec_.get());
+  catchUpTo_.reset();
+  return true;
+}
+
+void StreamDecoder::ResetQuality() {
+  catchUpTo_.reset();
+  skippingNonReference_ = false;
+  codec_->skip_frame = AVDISCARD_DEFAULT;
+}
+
+StreamDecoder::Statistics StreamDecoder::Stats() const {
+  return {packetsSkipped_.load(std::memory_order_relaxed), catchUps_.load(std::memory_order_relaxed),
+          nonReferenceStretches_.load(std::memory_order_relaxed)};
 }

@@ -6,7 +6,9 @@
 #include "filter.h"
 #include "packetqueue.h"
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 class StreamDecoder {
@@ -38,9 +40,24 @@ class StreamDecoder {
   PacketQueue& Queue() { return queue_; }
   const PacketQueue& Queue() const { return queue_; }
 
+  // Decode thread (from the frame handler): the last picture reached the renderer `lateness`
+  // after the end of its display interval (negative: in time) while the clock was at
+  // `clockPosition`. Behind, the codec skips frames nothing refers to; far behind, whole
+  // stretches are skipped up to the next keyframe after the clock.
+  void ReportLateness(MediaTime lateness, MediaTime clockPosition);
+
+  struct Statistics {
+    int64_t packetsSkipped = 0;  // not decoded at all while catching up
+    int64_t catchUps = 0;        // times it skipped ahead to a keyframe
+    int64_t nonReferenceStretches = 0;  // times it began skipping non-reference frames
+  };
+  Statistics Stats() const;  // any thread
+
  private:
   void Loop();
   void DecodeAll(int serial, MediaTime segmentStart);
+  bool ShouldDecode(const AVPacket& packet);
+  void ResetQuality();
 
   // Set before Start, read-only on the decode thread.
   const QString threadName_;
@@ -53,6 +70,12 @@ class StreamDecoder {
   // Decode thread only.
   int serial_ = -1;
   AVFrameUPtr frame_;
+  bool skippingNonReference_ = false;
+  std::optional<MediaTime> catchUpTo_;  // skipping packets up to a keyframe at or after this
+
+  std::atomic<int64_t> packetsSkipped_{0};
+  std::atomic<int64_t> catchUps_{0};
+  std::atomic<int64_t> nonReferenceStretches_{0};
 
   PacketQueue queue_;  // its own mutex
   std::thread thread_;

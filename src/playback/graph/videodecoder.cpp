@@ -2,11 +2,6 @@
 
 #include <QThread>
 #include <algorithm>
-#include <array>
-
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
 
 namespace {
 // The machine's cores shared between the decoders of one graph; libavcodec's frame threads
@@ -14,47 +9,6 @@ namespace {
 int ThreadsFor(int videoDecoders) {
   const int cores = std::max(1, QThread::idealThreadCount());
   return std::clamp(cores / std::max(1, videoDecoders), 1, 2);
-}
-
-bool IsPlanar8Bit(AVPixelFormat format) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-  if (!d || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) || (d->flags & AV_PIX_FMT_FLAG_RGB)) return false;
-  for (int c = 0; c < d->nb_components; ++c)
-    if (d->comp[c].depth != 8 || d->comp[c].step != 1) return false;
-  return true;
-}
-
-// Writes the transformed picture into a new frame: the decoder's own buffer may still be a
-// reference picture and must stay untouched.
-AVFrameUPtr Transform(const AVFrame& src, int brightness, bool flipVertical, bool mirror) {
-  const auto format = static_cast<AVPixelFormat>(src.format);
-  if (!IsPlanar8Bit(format)) return nullptr;
-  AVFrameUPtr dst = MakeFrame();
-  dst->format = src.format;
-  dst->width = src.width;
-  dst->height = src.height;
-  if (av_frame_get_buffer(dst.get(), 0) < 0 || av_frame_copy_props(dst.get(), &src) < 0) return nullptr;
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-  std::array<uint8_t, 256> lut;
-  for (int v = 0; v < 256; ++v) lut[v] = static_cast<uint8_t>(std::clamp(v + brightness, 0, 255));
-  const int planes = av_pix_fmt_count_planes(format);
-  for (int p = 0; p < planes; ++p) {
-    const bool chroma = p == 1 || p == 2;
-    const int w = chroma ? AV_CEIL_RSHIFT(src.width, d->log2_chroma_w) : src.width;
-    const int h = chroma ? AV_CEIL_RSHIFT(src.height, d->log2_chroma_h) : src.height;
-    const bool adjust = p == 0 && brightness != 0;
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* in = src.data[p] + static_cast<ptrdiff_t>(flipVertical ? h - 1 - y : y) * src.linesize[p];
-      uint8_t* out = dst->data[p] + static_cast<ptrdiff_t>(y) * dst->linesize[p];
-      if (mirror)
-        std::reverse_copy(in, in + w, out);
-      else
-        std::copy(in, in + w, out);
-      if (adjust)
-        for (int x = 0; x < w; ++x) out[x] = lut[out[x]];
-    }
-  }
-  return dst;
 }
 }  // namespace
 
@@ -92,7 +46,7 @@ void VideoDecoder::StartStreaming(const StreamingContext& context) {
 }
 
 int32_t VideoDecoder::PutParam(int paramId, int value) {
-  const Picture before = CurrentPicture();
+  const PictureAdjust before = CurrentPicture();
   std::unique_lock lock(paramMutex_);
   switch (paramId) {
     case decoderparam::kPictureProperties: params_.pictureProperties = value != 0; break;
@@ -121,9 +75,13 @@ int VideoDecoder::GetParam(int paramId) const {
   }
 }
 
-VideoDecoder::Picture VideoDecoder::CurrentPicture() const {
+void VideoDecoder::Notify(MediaTime lateness, MediaTime clockPosition) {
+  decoder_.ReportLateness(lateness, clockPosition);
+}
+
+PictureAdjust VideoDecoder::CurrentPicture() const {
   std::lock_guard lock(paramMutex_);
-  Picture p;
+  PictureAdjust p;
   if (params_.pictureProperties) p.brightness = params_.brightness;
   if (params_.transform) {
     p.flipVertical = params_.flipVertical;
@@ -164,12 +122,11 @@ void VideoDecoder::OnEnd(int serial, MediaTime segmentStart) {
 }
 
 void VideoDecoder::Emit(StreamDecoder::Frame&& f) {
-  const Picture picture = CurrentPicture();
-  if (!picture.Identity()) {
-    if (AVFrameUPtr t = Transform(*f.frame, picture.brightness, picture.flipVertical, picture.mirrorHorizontal))
-      f.frame = std::move(t);
-  }
+  // The picture's shape: the stream's aspect ratio stands in where the frames carry none.
+  if (f.frame->sample_aspect_ratio.num <= 0 && input_.ConnectionType().codec)
+    f.frame->sample_aspect_ratio = input_.ConnectionType().codec->sample_aspect_ratio;
   MediaSample s;
+  s.adjust = CurrentPicture();
   s.serial = f.serial;
   s.segmentStart = f.segmentStart;
   s.start = f.start;

@@ -1,6 +1,8 @@
 // "FFDShow Decoder": the video decoder filter on libavcodec, one decode thread per instance,
 // with the parameter interface for picture brightness and the rear image's flips. A parameter
-// change applies to the next frame that leaves the decoder.
+// change applies to the next frame that leaves the decoder: each frame carries the adjustment in
+// force when it left, and the converter applies it to the displayed picture. Quality messages
+// from downstream make it skip frames while its pictures come late.
 #pragma once
 
 #include "decoderfilter.h"
@@ -9,7 +11,7 @@
 #include <functional>
 #include <mutex>
 
-class VideoDecoder : public DecoderFilter, public IDecoderParameters {
+class VideoDecoder : public DecoderFilter, public IDecoderParameters, public IQualityControl {
  public:
   VideoDecoder();
   ~VideoDecoder() override;
@@ -20,6 +22,10 @@ class VideoDecoder : public DecoderFilter, public IDecoderParameters {
 
   int32_t PutParam(int paramId, int value) override;
   int GetParam(int paramId) const override;
+
+  // Decode thread: the converter downstream passes on how late its pictures come.
+  void Notify(MediaTime lateness, MediaTime clockPosition) override;
+  StreamDecoder::Statistics DecodeStats() const { return decoder_.Stats(); }
 
   // Told (on the UI thread, from PutParam) when a parameter changed what the pictures look like,
   // so a paused graph can have its current picture decoded again.
@@ -32,14 +38,7 @@ class VideoDecoder : public DecoderFilter, public IDecoderParameters {
   void OnEnd(int serial, MediaTime segmentStart) override;
 
  private:
-  struct Picture {
-    int brightness = 0;
-    bool flipVertical = false;
-    bool mirrorHorizontal = false;
-    bool Identity() const { return brightness == 0 && !flipVertical && !mirrorHorizontal; }
-    friend bool operator==(const Picture&, const Picture&) = default;
-  };
-  Picture CurrentPicture() const;
+  PictureAdjust CurrentPicture() const;
   void Emit(StreamDecoder::Frame&& f);
 
   int threads_ = 1;  // set when streaming starts

@@ -2,14 +2,19 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 // Pictures waiting to be shown: enough to ride over one late UI tick, few enough that a seek or
 // a parameter change shows up within a tenth of a second.
 constexpr size_t kQueueCapacity = 3;
+// While decoding cannot keep up, late pictures are dropped unconverted; but one is still shown
+// when the window would otherwise stand still for longer than this, so it goes on moving.
+constexpr MediaTime kMaxStill = std::chrono::milliseconds(250);
 }  // namespace
 
 VideoRenderer::VideoRenderer() : input_(AddPin(QStringLiteral("VMR Input0"), PinDirection::Input)) {
@@ -67,9 +72,21 @@ void VideoRenderer::Receive(Pin&, MediaSample&& sample) {
     return aborted_ || sample.serial != serial_ || queue_.size() < kQueueCapacity || sample.endOfStream;
   });
   if (aborted_ || sample.serial != serial_) return;
+  // Behind a queued picture the new one waits for the presentation that picture has armed; only
+  // a picture at the front needs the UI thread woken.
+  const bool front = queue_.empty();
+  if (sample.endOfStream && lastDropped_) {
+    // Everything after the last shown picture came late: the last one is still the one to
+    // stay on screen at the end.
+    queue_.push_back(std::move(*lastDropped_));
+  } else if (!sample.endOfStream) {
+    keptThisSerial_ = true;
+    lastKeptStart_ = sample.start;
+  }
+  lastDropped_.reset();
   queue_.push_back(std::move(sample));
-  const bool post = !presentPosted_;
-  presentPosted_ = true;
+  const bool post = front && !presentPosted_;
+  if (post) presentPosted_ = true;
   lock.unlock();
   changed_.notify_all();  // a cueing UI thread may be waiting for the first picture
   if (post) PostPresent();
@@ -81,6 +98,8 @@ void VideoRenderer::Flush(Pin&, int serial, MediaTime) {
     queue_.clear();
     serial_ = serial;
     stats_.endOfStream = false;
+    keptThisSerial_ = false;
+    lastDropped_.reset();
   }
   changed_.notify_all();
   shownThisSerial_ = false;
@@ -161,6 +180,21 @@ void VideoRenderer::Schedule() {
   timer_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*delay).count()));
 }
 
+bool VideoRenderer::TakeIfLate(MediaSample& sample, std::optional<SampleTiming>* timing) {
+  std::lock_guard lock(mutex_);
+  // Paused or unthrottled, every picture is shown; so is the first after a seek or a cue, the
+  // one the position asked for.
+  if (!clock_ || unthrottled_ || aborted_ || sample.serial != serial_ || !keptThisSerial_ || !clock_->IsRunning())
+    return false;
+  const MediaTime now = clock_->Position();
+  const MediaTime late = now - (sample.start + std::max(sample.duration, MediaTime(1)));
+  *timing = SampleTiming{late, now};
+  if (late <= MediaTime(0) || sample.start - lastKeptStart_ >= kMaxStill) return false;
+  ++stats_.droppedLate;
+  lastDropped_ = std::move(sample);
+  return true;
+}
+
 bool VideoRenderer::WaitUntilCued(std::chrono::steady_clock::time_point deadline) {
   {
     std::unique_lock lock(mutex_);
@@ -203,12 +237,32 @@ int32_t VideoRenderer::SetVideoClippingWindow(QWidget* window) {
 
 int32_t VideoRenderer::SetAspectRatioMode(AspectRatioMode mode) {
   aspect_ = mode;
+  std::lock_guard lock(mutex_);
+  aspectShared_ = mode;
   return hr::Ok;
 }
 
-QSize VideoRenderer::DesiredSize() const {
+QRect VideoRenderer::PictureRect(QSize native, AVRational sampleAspect, const QRect& target, AspectRatioMode mode) {
+  if (mode != AspectRatioMode::LetterBox || native.isEmpty() || target.isEmpty()) return target;
+  // The shape on screen: width x SAR by height; an unknown SAR (0/1) means square samples.
+  const bool known = sampleAspect.num > 0 && sampleAspect.den > 0;
+  const int64_t shapeW = static_cast<int64_t>(native.width()) * (known ? sampleAspect.num : 1);
+  const int64_t shapeH = static_cast<int64_t>(native.height()) * (known ? sampleAspect.den : 1);
+  // The full height when the picture is no wider than the target, else the full width.
+  int64_t w = target.height() * shapeW / shapeH;
+  int64_t h = target.height();
+  if (w > target.width()) {
+    w = target.width();
+    h = std::max<int64_t>(1, target.width() * shapeH / shapeW);
+  }
+  w = std::max<int64_t>(1, w);
+  return QRect(target.left() + static_cast<int>((target.width() - w) / 2),
+               target.top() + static_cast<int>((target.height() - h) / 2), static_cast<int>(w), static_cast<int>(h));
+}
+
+QSize VideoRenderer::PictureSize(QSize native, AVRational sampleAspect) const {
   std::lock_guard lock(mutex_);
-  return desiredSize_;
+  return PictureRect(native, sampleAspect, QRect(QPoint(0, 0), desiredSize_), aspectShared_).size();
 }
 
 bool VideoRenderer::eventFilter(QObject* watched, QEvent* event) {
@@ -231,19 +285,22 @@ bool VideoRenderer::eventFilter(QObject* watched, QEvent* event) {
 
 void VideoRenderer::Paint(QPainter& painter, const QRect& target) {
   if (target.isEmpty()) return;
-  // Only when the picture came while the window had no size: converting here is the exception.
-  if (current_.image.isNull() && current_.frame)
-    current_.image = ColorConverter::ToImage(*current_.frame, target.size(), nativeSws_);
+  const AVFrame* frame = current_.frame.get();
+  const QRect place = frame ? PictureRect(QSize(frame->width, frame->height), frame->sample_aspect_ratio, target, aspect_)
+                            : target;
+  // Only for a picture that came while the window had no size, or the last one of a stream that
+  // came late: converting here is the exception.
+  if (current_.image.isNull() && frame)
+    current_.image = ColorConverter::ToImage(*frame, place.size(), current_.adjust, paintScaler_);
   if (current_.image.isNull()) return;
-  QRect place = target;
-  if (aspect_ == AspectRatioMode::LetterBox && nativeWidth_ > 0 && nativeHeight_ > 0) {
-    QSize fitted(nativeWidth_, nativeHeight_);
-    fitted.scale(target.size(), Qt::KeepAspectRatio);
-    place = QRect(QPoint(0, 0), fitted);
-    place.moveCenter(target.center());
-    painter.fillRect(target, Qt::black);
-  }
-  painter.drawImage(place, current_.image);
+  // Black only where the picture is not, so a full window is not painted twice.
+  const QRegion bars = QRegion(target).subtracted(QRegion(place));
+  for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+  // Converted for exactly this place unless the window changed size since: then scaled once more.
+  if (current_.image.size() == place.size())
+    painter.drawImage(place.topLeft(), current_.image);
+  else
+    painter.drawImage(place, current_.image);
 }
 
 int32_t VideoRenderer::RepaintVideo(QWidget* window, QPainter* painter) {
@@ -269,8 +326,9 @@ int32_t VideoRenderer::GetNativeVideoSize(int* width, int* height) const {
 int32_t VideoRenderer::GetCurrentImage(std::vector<uint8_t>* dib) const {
   if (!dib) return hr::Pointer;
   if (!current_.frame) return hr::Fail;
-  const QImage image = ColorConverter::ToImage(
-      *current_.frame, QSize(current_.frame->width, current_.frame->height), nativeSws_);
+  // As displayed: brightness and flips included, at the picture's native size.
+  const QImage image = ColorConverter::ToImage(*current_.frame, QSize(current_.frame->width, current_.frame->height),
+                                               current_.adjust, nativeScaler_);
   if (image.isNull()) return hr::Fail;
   BitmapInfoHeader header;
   header.biWidth = image.width();

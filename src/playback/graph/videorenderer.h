@@ -1,7 +1,9 @@
 // "Mixing Renderer9": the windowless video renderer. Decoded pictures queue up on the decoder's
-// thread; on the UI thread each is shown when the clock reaches it (late ones are dropped and
-// counted) and painted into the clipping window, stretched to the destination rectangle. The
-// current frame is kept at its native size for GetCurrentImage.
+// thread; on the UI thread each is shown when the clock reaches it and painted into the clipping
+// window: stretched to the destination rectangle, or in letterbox mode in its own shape (sample
+// aspect ratio included) with black around it. Pictures that come too late are dropped before
+// they are converted, others when a later one is due before they could be shown; both counted.
+// The current frame is kept at its native size for GetCurrentImage.
 #pragma once
 
 #include "avptr.h"
@@ -17,6 +19,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 class QWidget;
 
@@ -33,7 +36,8 @@ class VideoRenderer : public QObject,
 
   struct Statistics {
     int64_t presented = 0;
-    int64_t dropped = 0;  // due and overtaken by the next picture before they could be shown
+    int64_t dropped = 0;  // converted, then overtaken by the next picture before they could be shown
+    int64_t droppedLate = 0;  // came after their display interval had passed; never converted
     bool endOfStream = false;
     // How far the clock was past a picture's time when it was shown (running only).
     MediaTime maxLateness{0};
@@ -67,7 +71,12 @@ class VideoRenderer : public QObject,
   int32_t GetNativeVideoSize(int* width, int* height) const override;
   int32_t GetCurrentImage(std::vector<uint8_t>* dib) const override;
 
-  QSize DesiredSize() const override;
+  QSize PictureSize(QSize native, AVRational sampleAspect) const override;
+  bool TakeIfLate(MediaSample& sample, std::optional<SampleTiming>* timing) override;
+
+  // Where a picture of `native` size and `sampleAspect` goes in `target`: all of it, or in
+  // letterbox mode the largest rectangle of the picture's shape, centred.
+  static QRect PictureRect(QSize native, AVRational sampleAspect, const QRect& target, AspectRatioMode mode);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +89,10 @@ class VideoRenderer : public QObject,
 
   Pin& input_;
 
+  // Set when streaming starts, before the decode thread does; read by both threads after.
+  PlaybackClock* clock_ = nullptr;
+  bool unthrottled_ = false;
+
   // UI thread only.
   QPointer<QWidget> window_;
   QRect destination_;
@@ -87,12 +100,11 @@ class VideoRenderer : public QObject,
   AspectRatioMode aspect_ = AspectRatioMode::None;
   RenderingMode mode_ = RenderingMode::Windowed;
   QTimer timer_;
-  PlaybackClock* clock_ = nullptr;
-  bool unthrottled_ = false;
   bool shownThisSerial_ = false;
   std::function<void()> cued_;
   MediaSample current_;  // image at display size, frame at native size
-  mutable SwsContextUPtr nativeSws_;
+  FrameScaler paintScaler_;
+  mutable FrameScaler nativeScaler_;
   int nativeWidth_ = 0, nativeHeight_ = 0;
 
   mutable std::mutex mutex_;  // guards the fields below (UI thread and decoder thread)
@@ -102,5 +114,11 @@ class VideoRenderer : public QObject,
   bool aborted_ = false;
   bool presentPosted_ = false;
   QSize desiredSize_;
+  AspectRatioMode aspectShared_ = AspectRatioMode::None;  // aspect_, for the converter
+  // The current serial already passed a picture on to be shown, and the time of the latest.
+  bool keptThisSerial_ = false;
+  MediaTime lastKeptStart_{0};
+  // The latest picture dropped as late, shown after all if the stream ends before a newer one.
+  std::optional<MediaSample> lastDropped_;
   Statistics stats_;
 };
