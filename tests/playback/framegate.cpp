@@ -56,8 +56,28 @@ bool FrameGate::Reached(const std::function<bool(const Frame&)>& match) const {
   return std::any_of(frames_.begin(), frames_.end(), match);
 }
 
-bool FrameGate::Pass(const VideoDecoder& decoder, const StreamDecoder::Frame& frame) {
+void FrameGate::RunOnDecodeThread(MediaTime after, std::function<void(VideoDecoder&)> action) {
+  std::lock_guard lock(mutex_);
+  actionAfter_ = after;
+  action_ = std::move(action);
+  actionStarted_.clear();
+  actionDone_.clear();
+}
+
+bool FrameGate::ActionRan(const QString& decoder) const {
+  std::lock_guard lock(mutex_);
+  return actionDone_.count(decoder) > 0;
+}
+
+bool FrameGate::Pass(VideoDecoder& decoder, const StreamDecoder::Frame& frame) {
   std::unique_lock lock(mutex_);
+  if (action_ && frame.start > actionAfter_ && actionStarted_.insert(decoder.Name()).second) {
+    const auto action = action_;
+    lock.unlock();
+    action(decoder);
+    lock.lock();
+    actionDone_.insert(decoder.Name());
+  }
   frames_.push_back({decoder.Name(), frame.serial, frame.start});
   const auto waits = [&] {
     return held_ && frame.start > after_ && (decoder_.isEmpty() || decoder_ == decoder.Name()) &&

@@ -27,6 +27,10 @@ class FrameGate {
   // `decoder`, when one is given.
   void Hold(MediaTime after = MediaTime::min(), const QString& decoder = QString());
   void Release();
+  // The first frame starting after `after` that each decoder takes runs `action` on its decode
+  // thread, before it is held or passed on.
+  void RunOnDecodeThread(MediaTime after, std::function<void(VideoDecoder&)> action);
+  bool ActionRan(const QString& decoder) const;
   // Every frame that reached the gate, in order, held or not.
   std::vector<Frame> Frames() const;
   bool Reached(const std::function<bool(const Frame&)>& match) const;
@@ -35,7 +39,7 @@ class FrameGate {
   friend class GatedVideoDecoder;
   // Decode thread: records the frame and waits while it is held; false when the decoder was
   // aborted meanwhile.
-  bool Pass(const VideoDecoder& decoder, const StreamDecoder::Frame& frame);
+  bool Pass(VideoDecoder& decoder, const StreamDecoder::Frame& frame);
   void SetAborted(const VideoDecoder* decoder, bool aborted);
 
   mutable std::mutex mutex_;  // guards everything below
@@ -44,6 +48,9 @@ class FrameGate {
   MediaTime after_{MediaTime::min()};
   QString decoder_;
   std::set<const VideoDecoder*> aborted_;
+  MediaTime actionAfter_{MediaTime::max()};
+  std::function<void(VideoDecoder&)> action_;
+  std::set<QString> actionStarted_, actionDone_;
   std::vector<Frame> frames_;
 };
 

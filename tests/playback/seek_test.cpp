@@ -227,6 +227,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepDecodingTest,
                                            StepCase{"back_within_a_group", 4300, -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SeekFixture, AStepWhileTheDecodersCatchUpStartsOverRatherThanSkipPastItsTarget) {
+  // Reading ahead of a pause at frame 49, each decoder hears that its pictures came 600 ms late:
+  // it skips everything up to the next keyframe after 3.3 s, the one at frame 90.
+  gate_->RunOnDecodeThread(StartOf(50), [](VideoDecoder& decoder) {
+    decoder.Notify(std::chrono::milliseconds(600), mediatime::FromMs(3300));
+  });
+  gate_->Hold(StartOf(50));
+  OpenPausedAt(false, 3300);
+  for (const QString decoder : {"FFDShow Decoder1", "FFDShow Decoder2"})
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate_->ActionRan(decoder); }, 10000)) << qPrintable(decoder);
+  ASSERT_TRUE(player_->StepForward(1));
+  gate_->Release();
+  EXPECT_TRUE(BothShow(FrameAt(4300)));
+}
+
 TEST_F(SeekFixture, OpenReturnsWithinItsBoundWhenThePicturesAreSlowAndShowsThemWhenTheyCome) {
   const QString path = LongGopRecording(false);
   gate_->Hold();

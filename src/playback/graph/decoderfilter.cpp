@@ -43,7 +43,9 @@ void DecoderFilter::RestartSeek(Pin&, const SeekTarget& target) {
 bool DecoderFilter::ContinueSeek(Pin&, const SeekTarget& target) {
   {
     std::lock_guard lock(mutex_);
-    if (segment_.ended) return false;
+    // A decoder catching up may pass over the target itself; only a restart brings it back to
+    // decoding every frame.
+    if (segment_.ended || decoder_.SkippingFrames()) return false;
     if (segment_.frontier) {
       // A frame ending past the target may have been shown already, and the ones before it are
       // gone; and from behind the target's keyframe, reading again from there is shorter.
