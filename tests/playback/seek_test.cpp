@@ -5,11 +5,7 @@
 #include "framegate.h"
 #include "playertestfixture.h"
 
-#include "recordingwriter.h"
-
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <variant>
 
@@ -22,20 +18,11 @@ constexpr int kGop = 45;
 constexpr int kLastFrame = 8 * kFps - 1;
 
 QString LongGopRecording(bool mp4) {
-  static QTemporaryDir folder;
-  const QString path = folder.filePath(mp4 ? "longgop.mp4" : "longgop.avi");
-  if (QFile::exists(path)) return path;
-  RecordingSettings s;
+  RecordingSettings s = playbacktest::BaseSettings();
   s.container = mp4 ? Container::Mp4 : Container::Avi;
-  s.cameras = 2;
   s.durationMs = 8000;
-  s.video.width = playbacktest::kWidth;
-  s.video.height = playbacktest::kHeight;
-  s.video.fps = kFps;
   s.video.gopFrames = kGop;
-  const WriteResult w = WriteRecording(path.toStdString(), s);
-  if (!w) qFatal("cannot write %s: %s", qPrintable(path), w.error.c_str());
-  return path;
+  return playbacktest::PathFor(mp4 ? "longgop.mp4" : "longgop.avi", s);
 }
 
 int FrameAt(int ms) { return std::min(ms * kFps / 1000, kLastFrame); }
