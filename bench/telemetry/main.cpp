@@ -2,7 +2,8 @@
 // to the end of its after-load steps on the UI thread, next to the floor: opening the file with
 // libavformat and reading its data packets alone, other streams discarded. Then the UI-thread
 // time of one position tick with the map page loaded, the speed digits and the graph's line.
-// The last line is the worst load ratio.
+// The last line is the worst load ratio, taken from each one's fastest run: on a machine that
+// others share, the median shows their work as much as ours (both are printed).
 #include "components.h"
 #include "componentfactory.h"
 #include "graph/avptr.h"
@@ -31,13 +32,16 @@ extern "C" {
 
 namespace {
 
-constexpr int kRuns = 31;
+constexpr int kRuns = 51;
 constexpr int kTicks = 300;
+constexpr int kMoves = 21;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -105,9 +109,10 @@ int main(int argc, char** argv) {
   double worstRatio = 0;
   // read: the load's reading and parsing alone, on this thread. load: from the worker's start to
   // the end of the after-load steps on the UI thread (start-up of the thread and the steps
-  // themselves shown apart). ratio: load / floor.
-  std::printf("%-32s %7s %9s %8s %8s %9s %10s %6s\n", "recording", "samples", "floor ms", "read ms", "load ms",
-              "thread ms", "after ms", "ratio");
+  // themselves shown apart). Medians, then the fastest floor and load; ratio: load / floor of the
+  // medians and of the fastest runs.
+  std::printf("%-32s %7s %9s %8s %8s %9s %10s %6s %9s %8s %6s\n", "recording", "samples", "floor ms", "read ms",
+              "load ms", "thread ms", "after ms", "ratio", "floor min", "load min", "ratio");
   for (const QString& file : files) {
     host.path = file;
     std::vector<double> floors, reads, loads, threadStarts, afterLoads;
@@ -136,9 +141,11 @@ int main(int argc, char** argv) {
     const std::size_t samples = controller.Telemetry().GSensorCount() + controller.Telemetry().GpsCount();
     if (int(samples) != packets) std::fprintf(stderr, "%s: %zu samples loaded, %d packets read\n", qPrintable(file), samples, packets);
     const double ratio = Median(loads) / Median(floors);
-    worstRatio = std::max(worstRatio, ratio);
-    std::printf("%-32s %7zu %9.2f %8.2f %8.2f %9.2f %10.2f %6.2f\n", qPrintable(QFileInfo(file).fileName()), samples,
-                Median(floors), Median(reads), Median(loads), Median(threadStarts), Median(afterLoads), ratio);
+    const double ratioOfFastest = Min(loads) / Min(floors);
+    worstRatio = std::max(worstRatio, ratioOfFastest);
+    std::printf("%-32s %7zu %9.2f %8.2f %8.2f %9.2f %10.2f %6.2f %9.2f %8.2f %6.2f\n",
+                qPrintable(QFileInfo(file).fileName()), samples, Median(floors), Median(reads), Median(loads),
+                Median(threadStarts), Median(afterLoads), ratio, Min(floors), Min(loads), ratioOfFastest);
   }
 
   // One position tick: the map page is loaded and shown small, the digits change every second.
@@ -148,7 +155,7 @@ int main(int argc, char** argv) {
   host.face.show();
   controller.MapView()->setGeometry(695, 466, 324, 197);
   QEventLoop pageLoop;
-  QObject::connect(controller.MapView(), &CExplorerMapViewWnd::pageLoaded, &pageLoop, &QEventLoop::quit);
+  QObject::connect(controller.MapView(), &CMapView::pageReady, &pageLoop, &QEventLoop::quit);
   QTimer::singleShot(60000, &pageLoop, &QEventLoop::quit);
   controller.ShowMapPage();
   pageLoop.exec();
@@ -169,6 +176,29 @@ int main(int argc, char** argv) {
   }
   std::printf("position tick (map, speed, graph line): median %.3f ms, max %.3f ms over %d ticks\n", Median(ticks),
               *std::max_element(ticks.begin(), ticks.end()), kTicks);
+
+  // In the page: a fix far off the map moves it, the heaviest thing a tick asks of the page (its
+  // own thread, not the UI thread's; a page that cannot keep up falls behind the ticks).
+  std::vector<double> moves;
+  for (int i = 0; i < kMoves; ++i) {
+    const QString script = QStringLiteral(
+                               "(function () { var t = performance.now(); DrawCurrent('%1', '%2', '9');"
+                               " return performance.now() - t; })()")
+                               .arg(i % 2 ? 126.9780 : 129.0756)
+                               .arg(i % 2 ? 37.5665 : 35.1796);
+    QEventLoop wait;
+    double ms = -1;
+    controller.MapView()->Evaluate(script, [&](const QVariant& v) {
+      ms = v.isValid() ? v.toDouble() : -1;
+      wait.quit();
+    });
+    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (ms >= 0) moves.push_back(ms);
+  }
+  if (!moves.empty())
+    std::printf("map page: moving the map to a far fix: median %.1f ms, max %.1f ms over %zu moves\n", Median(moves),
+                *std::max_element(moves.begin(), moves.end()), moves.size());
   std::printf("%.3f\n", worstRatio);
   return 0;
 }

@@ -65,7 +65,11 @@
   // ---- The player's side ----
   var player = null;
   if (window.qt && qt.webChannelTransport && window.QWebChannel) {
-    new QWebChannel(qt.webChannelTransport, function (channel) { player = channel.objects.player; });
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      player = channel.objects.player;
+      // The player sends what it has (the route) once the page can take it.
+      if (typeof player.pageReady === 'function') player.pageReady();
+    });
   }
 
   var vehicle = null;
@@ -113,10 +117,22 @@
     if (!centredOnce && routePoints.length === 0) {
       map.setView(at, isFinite(z) ? z : map.getZoom(), { animate: false });
       centredOnce = true;
-    } else if (!map.getBounds().pad(-0.15).contains(at)) {
+    } else if (!inView(at)) {
       map.panTo(at, { animate: false });
     }
   };
+
+  // Within the map and clear of its edge by a few pixels: the ends of a fitted route are, so the
+  // vehicle at a route's end leaves the route where it was fitted. A map with no room yet is
+  // left alone until it has some.
+  var kVehicleMargin = 12;
+  function inView(at) {
+    var size = map.getSize();
+    if (size.x <= 2 * kVehicleMargin || size.y <= 2 * kVehicleMargin) return true;
+    var p = map.latLngToContainerPoint(at);
+    return p.x >= kVehicleMargin && p.y >= kVehicleMargin && p.x <= size.x - kVehicleMargin &&
+           p.y <= size.y - kVehicleMargin;
+  }
 
   // track: JSON text of [[latitude, longitude, km/h, ms], ...] in time order; "[]" clears.
   window.DrawRoute = function (track) {
@@ -124,6 +140,7 @@
     try { points = JSON.parse(track); } catch (e) { return; }
     if (!Array.isArray(points)) return;
     routeLayer.clearLayers();
+    routeToFit = false;
     routePoints = points.filter(function (p) {
       return Array.isArray(p) && p.length >= 4 && isFinite(p[0]) && isFinite(p[1]);
     });
@@ -139,9 +156,22 @@
     L.circleMarker([last[0], last[1]], { radius: 7, color: '#fff', weight: 2, fillColor: '#e03a1e', fillOpacity: 1 })
       .bindTooltip(text.end).on('click', onRouteClick).addTo(routeLayer);
     routeLayer.eachLayer(function (layer) { if (layer instanceof L.Polyline) layer.bindTooltip(text.hint, { sticky: true }); });
-    map.fitBounds(routeLayer.getBounds(), { padding: [24, 24], maxZoom: 17, animate: false });
+    routeToFit = true;
+    fitRoute();
     centredOnce = true;
   };
+
+  // The route is fitted once the map has room for it and its margins: the large map loads its
+  // page before the window gives it its size, and fitting a map of no size breaks its view.
+  var routeToFit = false;
+  var kRouteMargin = 24;
+  function fitRoute() {
+    var size = map.getSize();
+    if (!routeToFit || size.x <= 2 * kRouteMargin || size.y <= 2 * kRouteMargin) return;
+    routeToFit = false;
+    map.fitBounds(routeLayer.getBounds(), { padding: [kRouteMargin, kRouteMargin], maxZoom: 17, animate: false });
+  }
+  map.on('resize', fitRoute);
 
   // What the page shows, for the player's tests.
   window.MapPageState = function () {
@@ -158,6 +188,7 @@
       vehicle: vehicle ? [vehicle.getLatLng().lat, vehicle.getLatLng().lng] : null,
       vehicleOnScreen: vehicle ? map.getBounds().contains(vehicle.getLatLng()) : false,
       routePoints: routePoints.length,
+      routeInView: routePoints.length > 0 && map.getBounds().contains(routeLayer.getBounds()),
       routeSegments: routeLayer.getLayers().length,
       basemapFeatures: basemapFeatures,
       basemapInk: ink,

@@ -49,6 +49,7 @@ QString CommandLineHelp() {
              "      --play             play the first recording once the window is shown\n"
              "      --view=VIEW        with --play: show the front, rear or both cameras\n"
              "      --extended         with --play: switch to the enlarged full-screen view\n"
+             "      --map=SIZE         with --play: show the recording's map small or large\n"
              "      --screenshot=FILE  save a picture of the window to FILE, then exit\n"
              "      --language=ID      show the texts in language ID and remember it:\n"
              "                           1033 English, 1041 Japanese, 1042 Korean, 1049 Russian\n"
@@ -72,9 +73,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption extended(QStringLiteral("extended"));
   const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
   const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("ID"));
+  const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("SIZE"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringLiteral("version"));
-  parser.addOptions({play, view, extended, screenshot, language, help, version});
+  parser.addOptions({play, view, extended, screenshot, language, map, help, version});
   parser.addPositionalArgument(QStringLiteral("folder"), QString());
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText().toLower().remove('.'));
@@ -95,6 +97,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (options.view != QLatin1String("front") && options.view != QLatin1String("rear") &&
         options.view != QLatin1String("both"))
       return UsageError(QStringLiteral("invalid view '%1': front, rear or both").arg(options.view));
+  }
+  if (parser.isSet(map)) {
+    options.map = parser.value(map);
+    if (options.map != QLatin1String("small") && options.map != QLatin1String("large"))
+      return UsageError(QStringLiteral("invalid map size '%1': small or large").arg(options.map));
   }
   if (parser.isSet(language)) {
     bool ok = false;

@@ -12,6 +12,7 @@ struct PlayerOptions {
   bool extended = false;
   QString screenshot;  // save a picture of the window there, then end
   int language = 0;    // 1033, 1041, 1042 or 1049 to use and remember; 0 when not given
+  QString map;         // with play: "small" or "large" once the recording's fixes are in; empty: none
 };
 
 struct ParsedCommandLine {

@@ -181,7 +181,7 @@ void LibraryController::OnInformation() {
     card = cardRoot_;
     uncheckFolder = true;
   }
-  if (informationDlg_) delete informationDlg_.data();
+  if (informationDlg_) informationDlg_->Retire();
   informationDlg_ = new CInformationDlg(
       window_, card, drives, loadUiString_,
       [this](int id) { return services_.Strings().Load(id, StringTable::SystemLanguage()); });

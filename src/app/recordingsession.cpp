@@ -7,6 +7,7 @@
 #include "playgraph.h"
 #include "recordingentry.h"
 #include "resourceids.h"
+#include "skinbitmap.h"
 #include "skinbutton.h"
 #include "statictrans.h"
 #include "videoplayer.h"
@@ -43,7 +44,10 @@ RecordingSession::RecordingSession(CVideoPlayer& player, MainLayout& layout, Con
       layout_(layout),
       controls_(controls),
       dialogs_(dialogs),
-      loadUiString_(std::move(loadUiString)) {}
+      loadUiString_(std::move(loadUiString)) {
+  // What the window shows where no picture is, also for a camera that cannot be decoded.
+  player_.SetNoVideoPicture(skin::LoadSkinBitmap(IDB_EMPTY_VIDEO));
+}
 
 RecordingSession::~RecordingSession() = default;
 
@@ -101,6 +105,9 @@ bool RecordingSession::OpenRecording(const QString& path) {
   }
   layout_.UpdateControlStates(Opened);
   emit recordingOpened(player_.GetDurationMs());
+  // The recording plays, but a camera of it shows nothing: say so rather than leave a still picture.
+  if (player_.CameraUndecodable(0) || player_.CameraUndecodable(1))
+    dialogs_.notice(loadUiString_(IDS_CANNOT_PLAY) + '\n' + RecordingDisplayName(FileNameOf(path)));
   return true;
 }
 

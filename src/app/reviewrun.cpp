@@ -1,10 +1,13 @@
 #include "reviewrun.h"
 
+#include "cmapview.h"
 #include "recordinglists.h"
 #include "tavroplayerdlg.h"
+#include "telemetrycontroller.h"
 #include "videoplayer.h"
 
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -14,6 +17,12 @@ namespace {
 constexpr int kPlayWithoutFolderAfterMs = 300;
 constexpr int kScreenshotAfterMs = 800;
 constexpr int kScreenshotAfterPlayMs = 2500;
+// The map page has drawn its basemap and the route when it says so; then a moment for the web
+// engine to hand the frame to the window. A page that never answers is not waited for longer
+// than the last limit.
+constexpr int kMapPollMs = 200;
+constexpr int kMapFrameMs = 1000;
+constexpr int kMapGiveUpMs = 60000;
 
 }  // namespace
 
@@ -22,6 +31,7 @@ ReviewRun::ReviewRun(CTavroPlayerDlg& window, PlayerOptions options)
 
 void ReviewRun::Start() {
   if (options_.play) {
+    mapSettled_ = options_.map.isEmpty();
     if (options_.folder.isEmpty()) {
       QTimer::singleShot(kPlayWithoutFolderAfterMs, this, &ReviewRun::PlayFirst);
     } else {
@@ -31,7 +41,7 @@ void ReviewRun::Start() {
               Qt::SingleShotConnection);
     }
   } else if (!options_.screenshot.isEmpty()) {
-    QTimer::singleShot(kScreenshotAfterMs, this, &ReviewRun::SaveScreenshot);
+    QTimer::singleShot(kScreenshotAfterMs, this, &ReviewRun::ScreenshotDue);
   }
 }
 
@@ -43,11 +53,60 @@ void ReviewRun::PlayFirst() {
   if (options_.extended) window_.OnExtend();
   if (options_.view == QLatin1String("rear")) window_.OnViewRear();
   else if (options_.view == QLatin1String("both")) window_.OnViewBoth();
+  if (!options_.map.isEmpty() && window_.Telemetry()) {
+    // The load this open started reports to this thread, so it cannot have finished yet.
+    connect(window_.Telemetry(), &TelemetryController::telemetryLoaded, this, &ReviewRun::ShowMap,
+            Qt::SingleShotConnection);
+    QTimer::singleShot(kMapGiveUpMs, this, &ReviewRun::MapSettled);
+  }
   if (!options_.screenshot.isEmpty())
-    QTimer::singleShot(kScreenshotAfterPlayMs, this, &ReviewRun::SaveScreenshot);
+    QTimer::singleShot(kScreenshotAfterPlayMs, this, &ReviewRun::ScreenshotDue);
+}
+
+void ReviewRun::ShowMap() {
+  TelemetryController& telemetry = *window_.Telemetry();
+  if (telemetry.Telemetry().GpsCount() < 1) {
+    std::fputs("tavro-player: the recording has no GPS fixes: no map to show\n", stderr);
+    MapSettled();
+    return;
+  }
+  if (options_.map == QLatin1String("large")) window_.OnMapLarger();
+  else window_.OnMapShow();
+  CMapView* map = telemetry.MapView();
+  if (!map || !map->HasBrowser()) {
+    MapSettled();  // the small map of a machine that reports no connection stays closed
+    return;
+  }
+  auto* poll = new QTimer(this);
+  poll->setInterval(kMapPollMs);
+  connect(poll, &QTimer::timeout, this, [this, poll, map = QPointer<CMapView>(map)] {
+    if (!map) return;
+    map->Evaluate(QStringLiteral("typeof MapPageState === 'function' ? MapPageState() : null"),
+                  [this, poll](const QVariant& state) {
+                    const QVariantMap page = state.toMap();
+                    if (!poll->isActive() || page.value(QStringLiteral("basemapInk")).toDouble() <= 0 ||
+                        page.value(QStringLiteral("routePoints")).toInt() < 1)
+                      return;
+                    poll->stop();
+                    QTimer::singleShot(kMapFrameMs, this, &ReviewRun::MapSettled);
+                  });
+  });
+  poll->start();
+}
+
+void ReviewRun::MapSettled() {
+  mapSettled_ = true;
+  SaveScreenshot();
+}
+
+void ReviewRun::ScreenshotDue() {
+  screenshotDue_ = true;
+  SaveScreenshot();
 }
 
 void ReviewRun::SaveScreenshot() {
+  if (options_.screenshot.isEmpty() || !screenshotDue_ || !mapSettled_) return;
+  screenshotDue_ = false;
   window_.grab().save(options_.screenshot);
   window_.done(QDialog::Accepted);
 }

@@ -1,6 +1,7 @@
 // ReviewRun: what the review options of the command line do once the window shows: play the
 // first recording (the first with two cameras when a two-camera view is asked for), switch the
-// view, and save a picture of the window before ending.
+// view, show the map once the recording's fixes are in, and save a picture of the window before
+// ending.
 #pragma once
 
 #include "commandline.h"
@@ -17,8 +18,14 @@ class ReviewRun : public QObject {
 
  private:
   void PlayFirst();
+  void ShowMap();
+  void MapSettled();
+  void ScreenshotDue();
   void SaveScreenshot();
 
   CTavroPlayerDlg& window_;
   PlayerOptions options_;
+  // The picture waits for its time and for the map (when one was asked for) to have drawn.
+  bool screenshotDue_ = false;
+  bool mapSettled_ = true;
 };

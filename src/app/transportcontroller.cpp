@@ -69,7 +69,9 @@ TransportController::TransportController(CVideoPlayer& player, AudioOutput& audi
 TransportController::~TransportController() = default;
 
 QString TransportController::TimeText(qint64 ms) {
-  const qint64 s = ms / 1000;
+  // Two digits of hours: a broken header's duration of centuries shows as the most they hold.
+  constexpr qint64 kLongestShownMs = (99 * 3600 + 59 * 60 + 59) * 1000LL;
+  const qint64 s = std::clamp<qint64>(ms, 0, kLongestShownMs) / 1000;
   return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
 }
 
@@ -275,7 +277,8 @@ void TransportController::PositionTick() {
   if (state == PlayState::Running) {
     const qint64 p = player_.GetPositionMs();
     const qint64 d = player_.GetDurationMs();
-    if (p >= d || p < 0) {
+    // The streams can end before the header's duration (or the duration is beyond reach).
+    if (p >= d || p < 0 || player_.HasEnded()) {
       SetPositionSlider(p, true);
       UpdateTimeLabels(p, d);
       PlayNext();

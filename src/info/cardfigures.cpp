@@ -15,6 +15,10 @@
 
 namespace {
 
+// The largest numbers a recorder's version is taken to have; see FirmwareVersionFromHeader.
+constexpr qint32 kMaxMajor = 99;
+constexpr qint32 kMaxMinor = 9999;
+
 // Deeper trees are not walked: each level holds a descriptor open, and no card is this deep.
 constexpr int kMaxDepth = 64;
 
@@ -97,7 +101,7 @@ QString FirmwareVersionFromHeader(const QByteArray& header) {
   std::memcpy(bytes, header.constData(), std::min<size_t>(sizeof bytes, size_t(header.size())));
   const qint32 major = qFromLittleEndian<qint32>(bytes + 8);
   const qint32 minor = qFromLittleEndian<qint32>(bytes + 12);
-  if (major < 0 || major > 99 || minor < 0 || minor > 999) return QString();
+  if (major < 0 || major > kMaxMajor || minor < 0 || minor > kMaxMinor) return QString();
   return QString::asprintf("%d.%03d", major, minor);
 }
 

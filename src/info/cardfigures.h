@@ -37,8 +37,9 @@ CardFigures ReadCardFigures(const QString& root, const RemovableDrives& drives, 
 // is empty, is not a regular file, or holds no plausible version.
 QString FirmwareVersionText(const QString& cardRoot);
 // The same for the file's first bytes. A version is plausible when its major number is 0 to 99
-// and its minor number 0 to 999 (what "%d.%03d" shows as the recorder writes it): a damaged or
-// foreign file gives an empty text rather than a number like "1223696546.000".
+// and its minor number 0 to 9999 (three digits as the recorder writes it, four where a build
+// number ran past 999): a damaged or foreign file gives an empty text rather than a number like
+// "1223696546.000". Eight random bytes pass both tests less than once in 10^13.
 QString FirmwareVersionFromHeader(const QByteArray& header);
 
 // "%.1f GB" of a size in MiB, rounded through single precision.

@@ -144,6 +144,17 @@ void CInformationDlg::ShowFigures(const CardFigures& figures) {
 
 bool CInformationDlg::FiguresPending() const { return figuresJob_->IsRunning(); }
 
+void CInformationDlg::Retire() {
+  figuresJob_->Drop();
+  if (!figuresJob_->HasThreads()) {
+    delete this;
+    return;
+  }
+  hide();
+  setObjectName(QString());
+  connect(figuresJob_.get(), &JobRunner::threadsEnded, this, &QObject::deleteLater);
+}
+
 void CInformationDlg::ZeroFigures() {
   figuresJob_->Drop();
   for (int id : kSpaceLabels) SetLabel(id, QStringLiteral("0.0 GB"));

@@ -34,6 +34,11 @@ class CInformationDlg : public QDialog {
   void ZeroFigures();
   // Whether the card's figures are still being read.
   bool FiguresPending() const;
+  // Takes the place of deleting the dialog while the user can still act: a worker inside a call
+  // on a card that stopped answering would hold the user-interface thread in the join. The dialog
+  // is hidden, no longer found by its name, and deleted once its worker has ended (at once when
+  // none runs; with its parent at the latest).
+  void Retire();
 
   CSovStaticTrans* Label(int id) const;
   QString LabelText(int id) const;

@@ -49,7 +49,10 @@ void JobRunner::Finish(quint64 id, Apply apply) {
     jobs_.erase(it);
     break;
   }
-  if (id != current_) return;
+  if (id != current_) {
+    if (jobs_.empty()) emit threadsEnded();
+    return;
+  }
   current_ = 0;
   // The result may start the next job (a delete's rescan): the runner is busy without a break.
   // It may also run a nested event loop in which the runner's owner goes away.
@@ -59,5 +62,7 @@ void JobRunner::Finish(quint64 id, Apply apply) {
   if (!IsRunning() && toldRunning_) {
     toldRunning_ = false;
     emit runningChanged(false);
+    if (!alive) return;
   }
+  if (jobs_.empty()) emit threadsEnded();
 }

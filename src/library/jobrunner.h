@@ -31,10 +31,15 @@ class JobRunner : public QObject {
   void Drop();
   // Whether a job's result is still to come.
   bool IsRunning() const { return current_ != 0; }
+  // Whether a thread of this runner, dropped or superseded ones included, has not been joined
+  // yet: destroying the runner now may wait for a file-system call to return.
+  bool HasThreads() const { return !jobs_.empty(); }
 
  signals:
   // The runner went from idle to running or back (a superseded job does not make it idle).
   void runningChanged(bool running);
+  // The last thread of the runner ended and was joined.
+  void threadsEnded();
 
  private:
   void Finish(quint64 id, Apply apply);

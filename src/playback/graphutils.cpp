@@ -3,6 +3,8 @@
 #include "componentfactory.h"
 #include "graph/graph.h"
 
+#include <algorithm>
+
 namespace {
 // Three failed pairs are enough to pass the splitter's two video pins on the way to its audio pin.
 constexpr int kConnectAttempts = 3;
@@ -33,6 +35,26 @@ int32_t ConnectFilters(Graph* graph, Filter* upstream, Filter* downstream) {
     }
   }
   return hr::Fail;
+}
+
+int32_t ConnectCamera(Graph* graph, Filter* splitter, int camera, Filter* downstream) {
+  if (!graph || !splitter || !downstream) return hr::Pointer;
+  int n = 0;
+  for (Pin* out : splitter->Pins()) {
+    if (out->Direction() != PinDirection::Output) continue;
+    const bool video = std::any_of(out->MediaTypes().begin(), out->MediaTypes().end(),
+                                   [](const MediaType& t) { return t.major == mediatype::kVideo; });
+    if (!video || n++ != camera) continue;
+    if (out->ConnectedTo()) return hr::AlreadyConnected;
+    int32_t result = hr::NotFound;
+    for (Pin* in : downstream->Pins()) {
+      if (in->Direction() != PinDirection::Input || in->ConnectedTo()) continue;
+      result = graph->Connect(out, in);
+      if (result == hr::Ok) return hr::Ok;
+    }
+    return hr::Failed(result) ? result : hr::Fail;
+  }
+  return hr::NotFound;
 }
 
 int CountVideoStreams(Filter* splitter) {

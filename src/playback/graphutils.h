@@ -19,6 +19,11 @@ int32_t AddFilterByClsid(Graph* graph, const ComponentFactory& factory, const QU
 // `downstream`, trying at most three failing pairs in all; S_OK or E_FAIL.
 int32_t ConnectFilters(Graph* graph, Filter* upstream, Filter* downstream);
 
+// Connects the splitter's video pin number `camera` (0 front, 1 rear, in stream order) to a free
+// input pin of `downstream`, and no other pin: a front stream no decoder takes must leave the
+// front decoder free rather than hand it the rear stream. S_OK or the connection's failure.
+int32_t ConnectCamera(Graph* graph, Filter* splitter, int camera, Filter* downstream);
+
 // The number of video media types the splitter's output pins offer.
 int CountVideoStreams(Filter* splitter);
 

@@ -3,11 +3,14 @@
 #include "audiooutput.h"
 #include "componentfactory.h"
 #include "graph/audiorenderer.h"
+#include "graph/videorenderer.h"
 #include "graph/videodecoder.h"
 #include "graph/telemetryreader.h"
 #include "graphutils.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -16,6 +19,33 @@ namespace {
 constexpr float kMinRate = 0.5f;
 constexpr float kMaxRate = 2.0f;
 constexpr int kBrightnessParam = 1012;
+
+// Paints a still picture over a video window whose camera cannot be decoded: its renderer gets
+// no pictures, and the window would show whatever was there before.
+class NoVideoPainter : public QObject {
+ public:
+  NoVideoPainter(QWidget* window, QImage picture) : window_(window), picture_(std::move(picture)) {
+    window_->installEventFilter(this);
+    window_->update();
+  }
+  ~NoVideoPainter() override {
+    if (!window_) return;
+    window_->removeEventFilter(this);
+    window_->update();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Paint) return false;
+    QPainter painter(window_);
+    painter.drawImage(window_->rect(), picture_);
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  const QImage picture_;
+};
 }  // namespace
 
 CPlayGraph::CPlayGraph(ComponentFactory& factory, AudioOutput* audio, int mode, QWidget* frontWindow,
@@ -115,7 +145,7 @@ int32_t CPlayGraph::BuildOneVideo() {
   durationCache_ = MediaTime(0);
   Query<IVideoRendererConfig>(renderer1_.get())->SetRenderingPrefs(kRenderPrefsForceOffscreen);
   if (audioRenderer_) ConnectFilters(graph_.get(), splitter_.get(), audioRenderer_.get());
-  ConnectFilters(graph_.get(), splitter_.get(), decoder1_.get());
+  if (hr::Failed(ConnectFilters(graph_.get(), splitter_.get(), decoder1_.get()))) ShowNoVideo(0);
   ConnectFilters(graph_.get(), decoder1_.get(), converter1_.get());
   ConnectFilters(graph_.get(), converter1_.get(), renderer1_.get());
   Control()->StopWhenReady();
@@ -146,12 +176,21 @@ int32_t CPlayGraph::BuildTwoVideos() {
   }
   durationCache_ = MediaTime(0);
   if (audioRenderer_) ConnectFilters(graph_.get(), splitter_.get(), audioRenderer_.get());
-  if (hr::Failed(ConnectFilters(graph_.get(), splitter_.get(), decoder1_.get()))) return hr::False;
-  ConnectFilters(graph_.get(), decoder1_.get(), converter1_.get());
-  ConnectFilters(graph_.get(), converter1_.get(), renderer1_.get());
-  ConnectFilters(graph_.get(), splitter_.get(), decoder2_.get());
-  ConnectFilters(graph_.get(), decoder2_.get(), converter2_.get());
-  ConnectFilters(graph_.get(), converter2_.get(), renderer2_.get());
+  // Each camera to its own decoder by stream order: a front stream no decoder takes must not
+  // send the rear camera to the front window.
+  const bool front = hr::Succeeded(ConnectCamera(graph_.get(), splitter_.get(), 0, decoder1_.get()));
+  if (front) {
+    ConnectFilters(graph_.get(), decoder1_.get(), converter1_.get());
+    ConnectFilters(graph_.get(), converter1_.get(), renderer1_.get());
+  }
+  const bool rear = hr::Succeeded(ConnectCamera(graph_.get(), splitter_.get(), 1, decoder2_.get()));
+  if (!front) ShowNoVideo(0);
+  if (!rear) ShowNoVideo(1);
+  if (!front && !rear) return hr::False;
+  if (rear) {
+    ConnectFilters(graph_.get(), decoder2_.get(), converter2_.get());
+    ConnectFilters(graph_.get(), converter2_.get(), renderer2_.get());
+  }
   Control()->StopWhenReady();
   state_ = PlayState::Stopped;
   GetDurationMs();
@@ -159,8 +198,38 @@ int32_t CPlayGraph::BuildTwoVideos() {
   return hr::Ok;
 }
 
+void CPlayGraph::ShowNoVideo(int camera) {
+  undecodable_[camera] = true;
+  QWidget* window = camera == 0 ? frontWindow_.data() : rearWindow_.data();
+  if (window && !noVideoPicture_.isNull()) noVideoPainters_[camera] = std::make_unique<NoVideoPainter>(window, noVideoPicture_);
+}
+
+bool CPlayGraph::CameraUndecodable(int camera) const { return (camera == 0 || camera == 1) && undecodable_[camera]; }
+
+bool CPlayGraph::HasEnded() const { return state_ == PlayState::Running && StreamsEnded(); }
+
+bool CPlayGraph::StreamsEnded() const {
+  if (!graph_) return false;
+  const auto* source = Query<ISeekableSource>(splitter_.get());
+  const std::optional<MediaTime> end = source ? source->EndOfData() : std::nullopt;
+  if (!end) return false;
+  for (const std::shared_ptr<Filter>& renderer : {renderer1_, renderer2_}) {
+    const auto* video = dynamic_cast<const VideoRenderer*>(renderer.get());
+    if (!video) continue;
+    const std::vector<Pin*> pins = video->Pins();
+    const bool connected = std::any_of(pins.begin(), pins.end(), [](Pin* p) { return p->ConnectedTo() != nullptr; });
+    if (connected && !video->Stats().endOfStream) return false;
+  }
+  MediaTime position{0}, duration{0};
+  Seeking()->GetCurrentPosition(&position);
+  Seeking()->GetDuration(&duration);
+  return position >= std::min(*end, duration);
+}
+
 void CPlayGraph::Teardown() {
   state_ = PlayState::Empty;
+  for (auto& painter : noVideoPainters_) painter.reset();
+  undecodable_[0] = undecodable_[1] = false;
   if (graph_) {
     // The graph never had a notification window to clear: the end of a recording is polled.
     state_ = PlayState::Stopped;
@@ -183,7 +252,8 @@ int32_t CPlayGraph::Play() {
   MediaTime position{0}, duration{0};
   Seeking()->GetCurrentPosition(&position);
   Seeking()->GetDuration(&duration);
-  if (position == duration) Seeking()->SetPositions(MediaTime(0));
+  // A finished recording starts again; its streams may have ended before the header's duration.
+  if (position == duration || StreamsEnded()) Seeking()->SetPositions(MediaTime(0));
   if (rate_ == 1.0f) {
     Seeking()->SetRate(1.0);
   } else {

@@ -32,8 +32,9 @@ class CPlayGraph {
   CPlayGraph(const CPlayGraph&) = delete;
   CPlayGraph& operator=(const CPlayGraph&) = delete;
 
-  // Negative on failure. 1 when a two-video file's front stream would not connect (the open
-  // still counts as successful, nothing is shown).
+  // Negative on failure. 1 when neither camera of a two-video file would connect (the open
+  // still counts as successful, nothing is shown). A camera whose stream no decoder takes
+  // leaves the other one playing in its own window and shows the "no video" picture.
   int32_t Build(const QString& path);
   void Teardown();
 
@@ -53,6 +54,14 @@ class CPlayGraph {
   void SetBrightness(int value);
   int32_t SetRearFlip(int parameter, int on);
   bool GrabFrame(int channel, QImage* image);
+
+  // Shown in the window of a camera that cannot be decoded; set before Build.
+  void SetNoVideoPicture(const QImage& picture) { noVideoPicture_ = picture; }
+  // Camera 0 (front) or 1 (rear) is in the recording but no decoder takes its stream.
+  bool CameraUndecodable(int camera) const;
+  // Running, the file read to its end and every picture shown: the end of the streams, which can
+  // come before the duration the header claims.
+  bool HasEnded() const;
 
   PlayState State() const { return state_; }
   float Rate() const { return rate_; }
@@ -87,6 +96,8 @@ class CPlayGraph {
   int32_t AddAudioRenderer();
   int32_t SetUpRenderer(Filter* renderer, QWidget* window);
   void WatchDecoders();
+  void ShowNoVideo(int camera);
+  bool StreamsEnded() const;
   void RefreshPausedPicture();
   IMediaControl* Control() const { return graph_.get(); }
   IMediaSeeking* Seeking() const { return graph_.get(); }
@@ -115,6 +126,9 @@ class CPlayGraph {
   QString filePath_;
   int nativeWidth_ = 0, nativeHeight_ = 0;  // read at build; nothing uses them
   bool unthrottled_ = false;
+  QImage noVideoPicture_;
+  bool undecodable_[2] = {false, false};
+  std::unique_ptr<QObject> noVideoPainters_[2];  // paint noVideoPicture_ over an undecodable camera's window
   // Context of the queued picture refresh; goes with the play graph, and the refresh with it.
   std::unique_ptr<QObject> refreshContext_;
   bool refreshPending_ = false;

@@ -50,6 +50,7 @@ bool CVideoPlayer::Open(const QString& path) {
   }
   ReplacePlayGraph(std::make_unique<CPlayGraph>(factory_, audio_, mode_, frontWindow_, rearWindow_));
   playGraph_->SetUnthrottled(unthrottled_);
+  playGraph_->SetNoVideoPicture(noVideoPicture_);
   if (hr::Succeeded(playGraph_->Build(path))) return true;
   Close();
   return false;

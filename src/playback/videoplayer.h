@@ -67,6 +67,14 @@ class CVideoPlayer {
   // The current front (0) or rear (1) picture at its native size, top-down.
   bool GrabFrame(int channel, QImage* image);
 
+  // What the window of a camera that cannot be decoded shows (the window's "no video" picture).
+  void SetNoVideoPicture(const QImage& picture) { noVideoPicture_ = picture; }
+  // Camera 0 (front) or 1 (rear) of the open recording is there, but no decoder takes it.
+  bool CameraUndecodable(int camera) const { return playGraph_ && playGraph_->CameraUndecodable(camera); }
+  // Playing, and every stream has ended with its last picture shown: the recording is over even
+  // when its header promised more.
+  bool HasEnded() const { return playGraph_ && playGraph_->HasEnded(); }
+
   // What the main window reads.
   CPlayGraph* PlayGraph() const { return playGraph_.get(); }
   PlayState State() const { return playGraph_ ? playGraph_->State() : PlayState::Empty; }
@@ -98,6 +106,7 @@ class CVideoPlayer {
   QPointer<QWidget> frontWindow_;
   QPointer<QWidget> rearWindow_;
   bool unthrottled_ = false;
+  QImage noVideoPicture_;
 
   // Replaced on the UI thread; the telemetry worker reads it.
   mutable std::mutex playGraphMutex_;  // guards playGraph_ (the pointer) and its telemetryReader

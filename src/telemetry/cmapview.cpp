@@ -25,12 +25,17 @@ void MapPageBridge::seekTo(double timestampMs) {
   emit seekRequested(static_cast<qint64>(timestampMs));
 }
 
+void MapPageBridge::pageReady() { emit ready(); }
+
 CMapView::CMapView(QWidget* parent, MapSettings settings)
     : CExplorerMapViewWnd(parent), settings_(std::move(settings)), bridge_(new MapPageBridge(this)) {
   connect(bridge_, &MapPageBridge::seekRequested, this, &CMapView::seekRequested);
-  // The route lives in the player; a page that loads (again) gets it back.
-  connect(this, &CExplorerMapViewWnd::pageLoaded, this, [this](bool ok) {
-    if (ok && route_ != QLatin1String("[]")) CallFunction(QStringLiteral("DrawRoute"), {route_});
+  // The route lives in the player; a page that loads (again) gets it back as soon as its script
+  // runs. Not at the end of its load: a request of the page that a network swallows holds that
+  // end back, for minutes or for good.
+  connect(bridge_, &MapPageBridge::ready, this, [this] {
+    if (route_ != QLatin1String("[]")) CallFunction(QStringLiteral("DrawRoute"), {route_});
+    emit pageReady();
   });
 }
 

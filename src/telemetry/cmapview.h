@@ -19,8 +19,11 @@ class MapPageBridge : public QObject {
   using QObject::QObject;
   // A click on the route: the time of the nearest fix, in ms from the start of the recording.
   Q_INVOKABLE void seekTo(double timestampMs);
+  // The page's script has run and reached the player: its functions can be called.
+  Q_INVOKABLE void pageReady();
  signals:
   void seekRequested(qint64 timestampMs);
+  void ready();
 };
 
 class CMapView : public CExplorerMapViewWnd {
@@ -29,7 +32,7 @@ class CMapView : public CExplorerMapViewWnd {
   explicit CMapView(QWidget* parent = nullptr, MapSettings settings = ReadMapSettings(nullptr));
 
   // The track of the recording for the page's DrawRoute (a JSON array of [latitude, longitude,
-  // km/h, ms]); sent now and again after every page load. "[]" clears it.
+  // km/h, ms]); sent now and again to every page that announces itself. "[]" clears it.
   void ShowRoute(const QString& trackJson);
   const QString& Route() const { return route_; }
   const MapSettings& Settings() const { return settings_; }
@@ -40,6 +43,8 @@ class CMapView : public CExplorerMapViewWnd {
 
  signals:
   void seekRequested(qint64 timestampMs);
+  // A page (again) ready for the player's calls, before or without the end of its load.
+  void pageReady();
 
  protected:
   MapBrowserOptions BrowserOptions() override;

@@ -1,11 +1,12 @@
 #include "mapsettings.h"
 
 #include "registry.h"
+#include "tavroversion.h"
 
 
 MapSettings ReadMapSettings(const RegistryStore* store) {
   MapSettings settings;
-  settings.userAgent = QStringLiteral("TavroRoadcaskPlayer/" TAVRO_PLAYER_VERSION " (car recorder card player)");
+  settings.userAgent = QStringLiteral("TavroRoadcaskPlayer/" TAVRO_VERSION " (car recorder card player)");
   if (!store) return settings;
   const auto key = RegistryKey::Open(*store, RegistryRoot::CurrentUser, QString::fromLatin1(kMapSettingsKey));
   if (!key) return settings;

@@ -215,8 +215,10 @@ void TelemetryController::UpdateSpeed(qint64 positionMs) {
 }
 
 void TelemetryController::DrawSpeed(int value) {
-  speedImage_ = speeddigits::DrawDigits(value);
   ++speedDraws_;
+  // A speed below zero (a sentence with a negative speed field) has no digits: the last ones stay.
+  if (value < 0) return;
+  speedImage_ = speeddigits::DrawDigits(value);
   if (QWidget* face = host_.Face()) face->update(SpeedRect());
 }
 

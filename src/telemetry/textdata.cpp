@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -29,6 +31,8 @@ T ReadNumber(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
+    // One sign only: "+-5" is no number to the C library, while from_chars would take the "-".
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return T{};
   }
   T value{};
   if constexpr (std::is_floating_point_v<T>) {
@@ -49,22 +53,33 @@ int32_t DigitPair(std::string_view field, std::size_t first) {
 // mktime of the broken-down local time. The C library rereads the time zone on every call,
 // which costs more than the rest of a load; fixes come many to a minute, and a zone changes its
 // offset only on whole minutes, so the start of the last minute is kept and the seconds added.
+// The zone the process is told to use (TZ) belongs to the minute: another zone, another minute.
 int64_t LocalCalendarTime(std::tm local) {
-  struct MinuteKey {
-    int year, month, day, hour, minute;
-    bool operator==(const MinuteKey&) const = default;
+  struct LastMinute {
+    int year = -1, month = -1, day = -1, hour = -1, minute = -1;
+    bool zoneSet = false;
+    std::string zone;
+    int64_t time = 0;
   };
-  thread_local MinuteKey lastKey{-1, -1, -1, -1, -1};
-  thread_local int64_t lastMinute = 0;
+  thread_local LastMinute last;
   const int second = local.tm_sec;
   if (second < 0 || second > 59) return static_cast<int64_t>(std::mktime(&local));
-  const MinuteKey key{local.tm_year, local.tm_mon, local.tm_mday, local.tm_hour, local.tm_min};
-  if (!(key == lastKey)) {
+  const char* zone = std::getenv("TZ");
+  const bool same = last.year == local.tm_year && last.month == local.tm_mon && last.day == local.tm_mday &&
+                    last.hour == local.tm_hour && last.minute == local.tm_min && last.zoneSet == (zone != nullptr) &&
+                    (!zone || last.zone == zone);
+  if (!same) {
+    last.year = local.tm_year;
+    last.month = local.tm_mon;
+    last.day = local.tm_mday;
+    last.hour = local.tm_hour;
+    last.minute = local.tm_min;
+    last.zoneSet = zone != nullptr;
+    last.zone = zone ? zone : "";
     local.tm_sec = 0;
-    lastMinute = static_cast<int64_t>(std::mktime(&local));
-    lastKey = key;
+    last.time = static_cast<int64_t>(std::mktime(&local));
   }
-  return lastMinute == -1 ? -1 : lastMinute + second;
+  return last.time == -1 ? -1 : last.time + second;
 }
 
 int32_t HalveAndClamp(int32_t raw) { return std::clamp(raw / 2, -kAxisLimit, kAxisLimit); }

@@ -21,11 +21,13 @@ TEST(CommandLine, OptionsAndTheFolder) {
     PlayerOptions expected;
   } cases[] = {
       {{}, {}},
-      {{folder}, {folder, false, {}, false, {}, 0}},
-      {{recording.fileName()}, {folder, false, {}, false, {}, 0}},  // a recording opens its folder
-      {{"--play", "--view", "both", "--extended", folder}, {folder, true, "both", true, {}, 0}},
-      {{"--view=rear", "--screenshot=/tmp/x.png"}, {{}, false, "rear", false, "/tmp/x.png", 0}},
-      {{"--screenshot", "/tmp/y.png", "--language", "1049"}, {{}, false, {}, false, "/tmp/y.png", 1049}},
+      {{folder}, {folder, false, {}, false, {}, 0, {}}},
+      {{recording.fileName()}, {folder, false, {}, false, {}, 0, {}}},  // a recording opens its folder
+      {{"--play", "--view", "both", "--extended", folder}, {folder, true, "both", true, {}, 0, {}}},
+      {{"--view=rear", "--screenshot=/tmp/x.png"}, {{}, false, "rear", false, "/tmp/x.png", 0, {}}},
+      {{"--screenshot", "/tmp/y.png", "--language", "1049"}, {{}, false, {}, false, "/tmp/y.png", 1049, {}}},
+      {{"--play", "--map=large"}, {{}, true, {}, false, {}, 0, "large"}},
+      {{"--play", "--map", "small"}, {{}, true, {}, false, {}, 0, "small"}},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(QStringList{"tavro-player"} + c.args);
@@ -37,6 +39,7 @@ TEST(CommandLine, OptionsAndTheFolder) {
     EXPECT_EQ(parsed.options.extended, c.expected.extended) << what;
     EXPECT_EQ(parsed.options.screenshot, c.expected.screenshot) << what;
     EXPECT_EQ(parsed.options.language, c.expected.language) << what;
+    EXPECT_EQ(parsed.options.map, c.expected.map) << what;
   }
 }
 
@@ -53,6 +56,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       {{"--frobnicate"}, 2, nullptr, "tavro-player: unknown option 'frobnicate'"},
       {{"--view", "sideways"}, 2, nullptr, "invalid view 'sideways'"},
       {{"--language", "2052"}, 2, nullptr, "invalid language '2052'"},
+      {{"--map=huge"}, 2, nullptr, "invalid map size 'huge'"},
       {{"--screenshot"}, 2, nullptr, "missing value after '--screenshot'"},
       {{"/no/such/folder/anywhere"}, 2, nullptr, "no such folder"},
       {{"/tmp", "/usr"}, 2, nullptr, "one folder at most"},

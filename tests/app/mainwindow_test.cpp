@@ -172,7 +172,8 @@ TEST(Transport, TextsAndTables) {
     qint64 ms;
     const char* text;
   } times[] = {{0, "00:00:00"},         {83456, "00:01:23"},       {3600000, "01:00:00"},
-               {3723900, "01:02:03"},   {360000000, "100:00:00"}};
+               {3723900, "01:02:03"},   {360000000, "99:59:59"},
+               {359999000, "99:59:59"}, {-5, "00:00:00"},         {INT64_MAX, "99:59:59"}};
   for (const auto& t : times) EXPECT_EQ(TransportController::TimeText(t.ms), QString(t.text)) << t.ms;
 
   const double rates[] = {1.0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.25, 1.5, 1.75, 2.0, 1.0};

@@ -1,6 +1,6 @@
 // The telemetry in the real window: a recording's drive loads while it plays, the map shows and
-// goes with the list making room for it, a click on the graph plays from there, and the map and
-// the records go with the recording and with the card.
+// goes with the list making room for it, a click on the graph or the route plays from there, and
+// the map and the records go with the recording and with the card.
 #include "appfixture.h"
 
 #include "cmapview.h"
@@ -111,6 +111,13 @@ TEST(TelemetryWindow, AClickOnTheGraphPlaysFromThatMoment) {
   // Within a pixel's worth of time of the middle of the recording.
   const double msPerPixel = double(duration) / graph.width();
   EXPECT_NEAR(double(t.W().Player().GetPositionMs()), duration / 2.0, 2 * msPerPixel + 40);
+  EXPECT_EQ(t.W().Player().PlayGraph()->State(), PlayState::Paused);
+
+  // A click on the route arrives from the page as the time of the fix clicked (the page's side
+  // is the map page test's).
+  const qint64 fixTime = duration / 4;
+  emit t.T().MapView()->seekRequested(fixTime);
+  EXPECT_NEAR(double(t.W().Player().GetPositionMs()), double(fixTime), 40);
   EXPECT_EQ(t.W().Player().PlayGraph()->State(), PlayState::Paused);
 }
 

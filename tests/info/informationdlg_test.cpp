@@ -56,8 +56,11 @@ TEST(FirmwareVersion, ReadsMajorAndMinor) {
   const Case cases[] = {
       {1, 7, 16, "1.007"},  {1, 7, 100, "1.007"}, {1, 7, 12, "1.000"}, {2, 5, 9, "2.000"},
       {1, 7, 0, ""},        {0, 0, 16, "0.000"},   {99, 999, 16, "99.999"},
+      {1, 1234, 16, "1.1234"},  // the width 3 is a minimum
+      {99, 9999, 16, "99.9999"},
       // Numbers no recorder writes come from a damaged or foreign file: no version is shown.
-      {1, 1234, 16, ""},    {-1, 3, 16, ""},       {100, 0, 16, ""},      {1223696546, 0, 16, ""},
+      {1, 10000, 16, ""},   {-1, 3, 16, ""},       {100, 0, 16, ""},      {1223696546, 0, 16, ""},
+      {1, -1, 16, ""},
   };
   for (const Case& c : cases) {
     FakeCard card;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -297,6 +298,36 @@ TEST(SlowCard, TheInformationDialogShowsAtOnceAndItsFiguresFollow) {
   EXPECT_EQ(dialog->LabelText(IDC_INFO_NORMAL), "1.5 GB");
   EXPECT_EQ(dialog->LabelText(IDC_INFO_FIRMWARE), "1.007");
   EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(slowfs_ui_calls(), 0);
+  EXPECT_FALSE(c.gate->TimedOut());
+}
+
+// The first dialog's walk still waits on the card when the user asks again: the window does not
+// wait for it, the new dialog reads the card afresh, and the old one goes once its walk has ended.
+TEST(SlowCard, AskingForTheInformationAgainDoesNotWaitForTheFirstWalk) {
+  SlowCard c;
+  ASSERT_TRUE(c.ListCard());
+  c.gate->Hold();
+  c.f.window->OnInformation();
+  const QPointer<CInformationDlg> first = c.f.window->findChild<CInformationDlg*>(ControlName(kInformationTemplate));
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(c.WorkerHeld());
+
+  c.f.window->OnInformation();
+  EXPECT_FALSE(c.gate->TimedOut()) << "the window's thread waited for the first walk";
+  auto* second = c.f.window->findChild<CInformationDlg*>(ControlName(kInformationTemplate));
+  ASSERT_TRUE(second);
+  ASSERT_NE(second, first.data());
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+  Liveness live(c.f.window.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live.Answered(); }, kWaitMs));
+
+  QSignalSpy shown(second, &CInformationDlg::figuresShown);
+  c.gate->Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && first.isNull(); }, kWaitMs));
+  EXPECT_EQ(second->LabelText(IDC_INFO_NORMAL), "1.5 GB");
+  EXPECT_EQ(second->LabelText(IDC_INFO_FIRMWARE), "1.007");
   EXPECT_EQ(slowfs_ui_calls(), 0);
   EXPECT_FALSE(c.gate->TimedOut());
 }

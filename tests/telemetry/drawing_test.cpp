@@ -113,6 +113,9 @@ TEST_F(SpeedTest, DigitsShowTheLastThreePlacesOfTheTruncatedSpeed) {
   AddFix(0, 41.48);
   controller->UpdateSpeed(500);
   EXPECT_EQ(controller->SpeedImage(), speeddigits::DrawDigits(41));
+  AddFix(1000, -30);
+  controller->UpdateSpeed(1500);
+  EXPECT_EQ(controller->SpeedImage(), speeddigits::DrawDigits(41)) << "a negative speed draws nothing";
   controller->Clear();
   controller->UpdateSpeed(500);
   EXPECT_EQ(controller->SpeedImage(), speeddigits::DrawDigits(0)) << "no telemetry shows 000";
@@ -162,8 +165,10 @@ TEST_F(SpeedTest, PositionLineFollowsPlaybackAndAClickOnTheGraphSeeks) {
     return face;
   };
   const QImage without = paint();
+  const QImage graph = controller->GSensorImage();
   controller->OnPositionChanged(1500, 3000);  // 1500 ms of 3 s: x 186
   const QImage with = paint();
+  EXPECT_EQ(controller->GSensorImage(), graph) << "the line goes over the graph, not into it";
   EXPECT_NE(with.pixel(41 + 186, 560), without.pixel(41 + 186, 560));
   EXPECT_EQ(with.pixel(41 + 185, 560), without.pixel(41 + 185, 560)) << "one pixel wide";
   EXPECT_EQ(with.copy(0, 0, 1022, 530), without.copy(0, 0, 1022, 530)) << "nothing outside the graph";

@@ -26,6 +26,7 @@ class TileServer : public QTcpServer {
           buffer_[socket] += socket->readAll();
           if (!buffer_[socket].contains("\r\n\r\n")) return;
           requests.append(buffer_.take(socket));
+          if (!answers) return;  // as a network that swallows requests: the tile never comes
           socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
           socket->disconnectFromHost();
         });
@@ -40,6 +41,7 @@ class TileServer : public QTcpServer {
     return {};
   }
   QList<QByteArray> requests;
+  bool answers = true;
 
  private:
   QHash<QTcpSocket*, QByteArray> buffer_;
@@ -63,10 +65,11 @@ class MapPageTest : public ::testing::Test {
     ASSERT_TRUE(loaded.wait(60000)) << "the page never finished loading";
     ASSERT_TRUE(loaded.first().first().toBool()) << "the page failed to load";
   }
-  QVariant Eval(const QString& script) {
+  QVariant Eval(const QString& script) { return Eval(*map, script); }
+  QVariant Eval(CMapView& view, const QString& script) {
     bool done = false;
     QVariant result;
-    map->Evaluate(script, [&](const QVariant& v) {
+    view.Evaluate(script, [&](const QVariant& v) {
       result = v;
       done = true;
     });
@@ -101,12 +104,19 @@ TEST_F(MapPageTest, ShowsTheOfflineBasemapAndFollowsThePlayer) {
   EXPECT_NEAR(vehicle[0].toDouble(), 35.1, 1e-6);
   ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("vehicleOnScreen").toBool(); }, 30000));
 
-  // The route, its click back to the player, and the route again after a reload.
+  // The route, its click back to the player, and the route again after a reload. It runs north
+  // for 1.36 km, which at the zoom it is fitted to fills most of the map's height.
   QJsonArray track;
-  for (int i = 0; i < 20; ++i) track.append(QJsonArray{37.5 + i * 0.0005, 127.0 + i * 0.0004, 10.0 * i, 1000.0 * i + 1});
+  for (int i = 0; i < 20; ++i) track.append(QJsonArray{37.5 + i * 0.000645, 127.0 + i * 0.0001, 10.0 * i, 1000.0 * i + 1});
   map->ShowRoute(QString::fromUtf8(QJsonDocument(track).toJson(QJsonDocument::Compact)));
   EXPECT_EQ(State().value("routePoints").toInt(), 20);
   EXPECT_EQ(State().value("routeSegments").toInt(), 19 + 2) << "segments plus start and end marks";
+  // The vehicle at either end of the route is in view already: the fitted route stays in view.
+  for (const int end : {0, 19}) {
+    const QJsonArray fix = track[end].toArray();
+    map->CallScript(TelemetryController::DrawCurrentScript(fix[0].toDouble(), fix[1].toDouble()));
+    EXPECT_TRUE(State().value("routeInView").toBool()) << "the vehicle at point " << end << " moved the map";
+  }
 
   QSignalSpy seeks(map.get(), &CMapView::seekRequested);
   ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("channel").toBool(); }, 30000));
@@ -116,6 +126,65 @@ TEST_F(MapPageTest, ShowsTheOfflineBasemapAndFollowsThePlayer) {
 
   Load(1042);
   ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("routePoints").toInt() == 20; }, 30000));
+}
+
+TEST_F(MapPageTest, ARouteDrawnWhileTheMapHasNoSizeYetIsFittedOnceItHasOne) {
+  // The large map loads its page before the window gives it its room: the map is a control of
+  // no size in its window then, and the route of the load can come while it still is.
+  QWidget window;
+  window.resize(700, 500);
+  map->setParent(&window);
+  map->setGeometry(0, 0, 0, 0);
+  window.show();
+  QJsonArray track;
+  for (int i = 0; i < 20; ++i) track.append(QJsonArray{37.5 + i * 0.0005, 127.0 + i * 0.0004, 10.0 * i, 1000.0 * i + 1});
+  map->ShowRoute(QString::fromUtf8(QJsonDocument(track).toJson(QJsonDocument::Compact)));
+  map->Navigate(MapPageUrl(QStringLiteral(TAVRO_MAP_PAGE_DIR), 1033));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("routePoints").toInt() == 20; }, 30000));
+  map->CallScript(TelemetryController::DrawCurrentScript(37.5, 127.0));
+  map->setGeometry(0, 0, 640, 420);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return State().value("routeInView").toBool(); }, 30000))
+      << "the route is fitted into the map once it has a size";
+  EXPECT_EQ(State().value("routePoints").toInt(), 20);
+  EXPECT_GE(State().value("zoom").toInt(), 12) << "zoomed to the route, not to the whole world";
+  map->setParent(nullptr);  // the fixture's to delete
+}
+
+// The page with an image that never arrives: the document's load never ends, as when a request
+// of the page hangs on a network that swallows it.
+class StalledMapView : public CMapView {
+ public:
+  StalledMapView(const MapSettings& settings, QString stallUrl) : CMapView(nullptr, settings), stallUrl_(std::move(stallUrl)) {}
+
+ protected:
+  MapBrowserOptions BrowserOptions() override {
+    MapBrowserOptions options = CMapView::BrowserOptions();
+    options.startScript += QStringLiteral(
+                               "document.addEventListener('DOMContentLoaded', function () {"
+                               " var img = document.createElement('img'); img.src = '%1'; document.body.appendChild(img); });")
+                               .arg(stallUrl_);
+    return options;
+  }
+
+ private:
+  QString stallUrl_;
+};
+
+TEST_F(MapPageTest, ThePageGetsTheRouteWithoutFinishingItsLoad) {
+  server.answers = false;
+  StalledMapView stalled(map->Settings(), QStringLiteral("http://127.0.0.1:%1/stall.png").arg(server.serverPort()));
+  stalled.resize(640, 420);
+  stalled.show();
+  QSignalSpy loaded(&stalled, &CExplorerMapViewWnd::pageLoaded);
+  // The route of a load that ended before the map was first shown.
+  QJsonArray track;
+  for (int i = 0; i < 20; ++i) track.append(QJsonArray{37.5 + i * 0.0005, 127.0 + i * 0.0004, 10.0 * i, 1000.0 * i + 1});
+  stalled.ShowRoute(QString::fromUtf8(QJsonDocument(track).toJson(QJsonDocument::Compact)));
+  stalled.Navigate(MapPageUrl(QStringLiteral(TAVRO_MAP_PAGE_DIR), 1033));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Eval(stalled, QStringLiteral("MapPageState()")).toMap().value("routePoints").toInt() == 20; },
+                              60000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > 0; }, 30000));
+  EXPECT_EQ(loaded.count(), 0) << "the page was still loading";
 }
 
 TEST_F(MapPageTest, ArgumentsNeverBecomeScript) {

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -88,6 +89,9 @@ TEST(ParseRMC, FieldsAndWhatIsStored) {
       // An empty hemisphere field negates; a field that is no number reads 0.
       {"GPRMC,000000,A,3723.2475,,12658.1234,x,abc,,010110", true, true,
        {10, 1, 1, 9, 0, 0, 1, -3723.2475, -12658.1234, 0, 0, 0, 9}},
+      // One sign is part of a number, two are none; leading blanks are skipped.
+      {"GPRMC,123519,A,+-4807.038,N,--01131.000,E, +022.4,084.4,230394", true, true,
+       {94, 3, 23, 21, 35, 19, 1, 0, 0, double(float(22.4 * 1.852)), double(float(84.4)), 0, 9}},
   };
   for (const RmcCase& c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -128,6 +132,25 @@ TEST(ParseRMC, CalendarTimeFollowsTheTwoDigitYearRuleAndRollsTheShiftedHour) {
   CGPSData fix;
   fix.ParseRMC(0, "GPRMC,200000,A,1,N,1,E,0,0,311299");
   EXPECT_EQ(fix.hour, 29) << "the hour itself is not wrapped";
+}
+
+TEST(ParseRMC, CalendarTimeFollowsAChangeOfTheTimeZone) {
+  // The same fix read under two zones nine hours apart, the second within the same minute as the
+  // first: the time of the first zone must not be reused.
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  const char* sentence = "GPRMC,123519,A,1,N,1,E,0,0,230394";
+  CGPSData utc, seoul;
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+  utc.ParseRMC(0, sentence);
+  ::setenv("TZ", "KST-9", 1);
+  ::tzset();
+  seoul.ParseRMC(0, sentence);
+  if (previous) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(utc.time - seoul.time, 9 * 3600);
 }
 
 TEST(ParseSample, OtherSamplesAreIgnored) {

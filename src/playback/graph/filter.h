@@ -34,6 +34,9 @@ struct MediaType {
   AVRational timeBase{0, 1};    // of the stream's timestamps
   AVRational frameRate{0, 1};   // video: nominal, for frames that carry no duration
   int streamIndex = -1;         // index in the container, for splitter pins
+  // The container keeps decode times only (AVI): a sample's time is when it is decoded, and a
+  // decoder gives its pictures, in presentation order, these times in rising order.
+  bool decodeOrderTimes = false;
 };
 
 // How the video decoder's parameters ask a picture to be shown. The decoder stamps it on each

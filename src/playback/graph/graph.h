@@ -40,6 +40,9 @@ class ISeekableSource {
   // Makes every downstream sample before `serial` stale and reads again from the keyframe at or
   // before `target`; the decoders pass over what precedes the target.
   virtual void Seek(MediaTime target, int serial, SeekMode mode) = 0;
+  // Once everything since the last seek has been read and delivered: the end of the last sample
+  // (a recording's streams can end before its header says). None while reading goes on.
+  virtual std::optional<MediaTime> EndOfData() const { return std::nullopt; }
 };
 
 // The input of a filter that decodes what a seekable source delivers (the decoders). UI thread.

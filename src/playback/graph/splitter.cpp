@@ -1,6 +1,7 @@
 #include "splitter.h"
 
 #include "filesource.h"
+#include "recordingstreams.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,16 +17,26 @@ constexpr MediaTime kEnoughDuration = std::chrono::seconds(1);
 // How long the demux thread sleeps when the queues are full before it looks again; consumers
 // free room at frame rate, so this costs no read-ahead.
 constexpr auto kFullPollInterval = std::chrono::milliseconds(10);
-constexpr int kIoBufferSize = 64 * 1024;
+// The open runs on the UI thread. A healthy recording opens in milliseconds; one that takes
+// longer is damaged in a way no amount of reading mends, and the window must not hang on it.
+constexpr auto kOpenBudget = std::chrono::seconds(5);
+// When the headers do not say enough and the streams must be probed: the recorder's streams
+// show their parameters in their first frames, far inside these bounds.
+constexpr int64_t kProbeBytes = 2 * 1024 * 1024;
+constexpr int64_t kProbeMicroseconds = 2 * 1000 * 1000;
 
 const QByteArray kAcceptedContainers[] = {"avi", "mov,mp4,m4a,3gp,3g2,mj2"};
+
+bool IsAvi(const AVFormatContext& format) { return QByteArray(format.iformat->name) == "avi"; }
 
 // Probing the streams decodes their first frames, a third of the time an open takes on a 1080p
 // recording. The recorder's headers already say what the decoders need: codec, picture size,
 // sample rate and channels (the decoders find the pixel format themselves).
 bool HeadersAreEnough(const AVFormatContext& format) {
   for (unsigned i = 0; i < format.nb_streams; ++i) {
-    const AVCodecParameters& p = *format.streams[i]->codecpar;
+    const AVStream& st = *format.streams[i];
+    const AVCodecParameters& p = *st.codecpar;
+    if (st.disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
     if (p.codec_type == AVMEDIA_TYPE_VIDEO && (p.codec_id == AV_CODEC_ID_NONE || p.width <= 0 || p.height <= 0))
       return false;
     if (p.codec_type == AVMEDIA_TYPE_AUDIO &&
@@ -34,43 +45,23 @@ bool HeadersAreEnough(const AVFormatContext& format) {
   }
   return true;
 }
-// The keyframes the container's index lists, read once while connecting: a seek asks for them on
-// the UI thread, which must not touch the demuxer's state while the demux thread reads.
-std::vector<MediaTime> IndexedKeyframes(AVStream* stream) {
-  std::vector<MediaTime> times;
-  const int count = avformat_index_get_entries_count(stream);
-  for (int i = 0; i < count; ++i) {
-    const AVIndexEntry* e = avformat_index_get_entry(stream, i);
-    if (e && (e->flags & AVINDEX_KEYFRAME) && e->timestamp != AV_NOPTS_VALUE)
-      times.push_back(mediatime::FromStreamTicks(e->timestamp, stream->time_base));
+
+avi::KeyTest KeyTestFor(AVCodecID codec) {
+  switch (codec) {
+    case AV_CODEC_ID_H264: return avi::H264Key;
+    case AV_CODEC_ID_HEVC: return avi::HevcKey;
+    case AV_CODEC_ID_MPEG4: return avi::Mpeg4Key;
+    default: return nullptr;  // intra-only codecs, and any we cannot tell: every frame
   }
-  std::sort(times.begin(), times.end());
-  times.erase(std::unique(times.begin(), times.end()), times.end());
-  return times;
+}
+
+int64_t IndexEntryCount(const AVStream* st) { return avformat_index_get_entries_count(st); }
+
+const AVIndexEntry* LastIndexEntry(AVStream* st) {
+  const int n = avformat_index_get_entries_count(st);
+  return n > 0 ? avformat_index_get_entry(st, n - 1) : nullptr;
 }
 }  // namespace
-
-int Splitter::ReadPacket(void* opaque, uint8_t* buffer, int size) {
-  auto* io = static_cast<Splitter::IoState*>(opaque);
-  const int64_t got = io->reader->SyncRead(io->position, buffer, size);
-  if (got < 0) return AVERROR(EIO);
-  if (got == 0) return AVERROR_EOF;
-  io->position += got;
-  return static_cast<int>(got);
-}
-
-int64_t Splitter::SeekStream(void* opaque, int64_t offset, int whence) {
-  auto* io = static_cast<Splitter::IoState*>(opaque);
-  const int64_t length = io->reader->Length();
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return length;
-    case SEEK_SET: io->position = offset; break;
-    case SEEK_CUR: io->position += offset; break;
-    case SEEK_END: io->position = length + offset; break;
-    default: return -1;
-  }
-  return io->position;
-}
 
 Splitter::Splitter() : input_(AddPin(QStringLiteral("Input"), PinDirection::Input)) {}
 
@@ -91,26 +82,38 @@ int32_t Splitter::CompleteConnect(Pin& pin) {
   if (&pin != &input_) return hr::Ok;
   auto* reader = Query<IAsyncReader>(&input_.ConnectedTo()->Owner());
   if (!reader) return hr::NoInterface;
-  return OpenContainer(*reader);
+  return OpenContainer(*reader, input_.ConnectionType().subtype);
 }
 
 void Splitter::BreakConnect(Pin& pin) {
   if (&pin == &input_) CloseContainer();
 }
 
-int32_t Splitter::OpenContainer(IAsyncReader& reader) {
+int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containerName) {
   CloseContainer();
   reader_ = &reader;
-  AVMallocUPtr buffer(static_cast<uint8_t*>(av_malloc(kIoBufferSize)));
-  if (!buffer) return hr::Fail;
-  ioState_ = std::make_unique<IoState>(IoState{&reader, 0});
-  io_.reset(avio_alloc_context(buffer.get(), kIoBufferSize, 0, ioState_.get(), &ReadPacket, nullptr, &SeekStream));
-  if (!io_) return hr::Fail;
-  buffer.release();  // the I/O context owns it now
+  ioState_ = std::make_unique<ReaderIo>(reader);
+  ioState_->deadline = std::chrono::steady_clock::now() + kOpenBudget;
+  ReaderIo& io = *ioState_;
+  if (containerName == "avi") {
+    aviLayout_ = avi::ReadLayout(reader, io.length, [&io] { return io.Interrupted(); });
+    // A finished file whose chunks stop early ends there: libavformat would otherwise look for
+    // an index through every byte of a zero-filled tail, gigabytes of it on a pre-allocated file.
+    if (aviLayout_ && !aviLayout_->unfinished && aviLayout_->dataEnd > 0) io.length = aviLayout_->dataEnd;
+    // A video header whose frame lasts decades puts every picture after the first out of reach
+    // (and makes libavformat read that stream apart from the others): it is read as another
+    // camera's, so durations, interleaving and seeking all follow sane times.
+    if (aviLayout_) io.repairs = avi::RepairFramePeriods(*aviLayout_);
+  }
+  io_ = io.MakeContext();
+  if (!io_) return CloseContainer(), hr::Fail;
   AVFormatContext* ctx = avformat_alloc_context();
   if (!ctx) return CloseContainer(), hr::Fail;
   ctx->pb = io_.get();
   ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+  ctx->interrupt_callback = {&ReaderIo::InterruptCallback, ioState_.get()};
+  ctx->probesize = kProbeBytes;
+  ctx->max_analyze_duration = kProbeMicroseconds;
   const QByteArray path = reader.Path().toUtf8();
   if (avformat_open_input(&ctx, path.constData(), nullptr, nullptr) < 0) {
     CloseContainer();  // avformat_open_input freed ctx on failure
@@ -132,46 +135,160 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader) {
     CloseContainer();
     return hr::InvalidFileFormat;
   }
-  pinOfStream_.assign(format_->nb_streams, -1);
-  int videoCount = 0;
-  for (unsigned i = 0; i < format_->nb_streams; ++i) {
-    AVStream* st = format_->streams[i];
-    const AVMediaType kind = st->codecpar->codec_type;
-    if (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO) {
-      st->discard = AVDISCARD_ALL;  // telemetry is read by its own reader
-      continue;
-    }
-    MediaType type;
-    type.major = kind == AVMEDIA_TYPE_VIDEO ? mediatype::kVideo : mediatype::kAudio;
-    type.subtype = avcodec_get_name(st->codecpar->codec_id);
-    type.codec = CopyParameters(st->codecpar);
-    type.timeBase = st->time_base;
-    type.streamIndex = static_cast<int>(i);
-    if (kind == AVMEDIA_TYPE_VIDEO) type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    const QString pinName = kind == AVMEDIA_TYPE_VIDEO ? QStringLiteral("Video %1").arg(++videoCount)
-                                                       : QStringLiteral("Audio");
-    Pin& out = AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(i), PinDirection::Output, {type});
-    pinOfStream_[i] = static_cast<int>(outputs_.size());
-    const bool video = kind == AVMEDIA_TYPE_VIDEO;
-    outputs_.push_back({&out, static_cast<int>(i), video, video ? IndexedKeyframes(st) : std::vector<MediaTime>{}});
-  }
-  duration_ = MediaTime(0);
-  if (format_->duration != AV_NOPTS_VALUE) {
-    int64_t end = format_->duration;
-    if (format_->start_time != AV_NOPTS_VALUE && format_->start_time > 0) end += format_->start_time;
-    duration_ = mediatime::FromAvTime(end);
-  } else {
-    // Without probing, AVI tells the length of each stream in its header only.
-    for (const Output& o : outputs_) {
-      const AVStream* st = format_->streams[o.streamIndex];
-      if (st->duration == AV_NOPTS_VALUE) continue;
-      const int64_t start = st->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(st->start_time, 0) : 0;
-      duration_ = std::max(duration_, mediatime::FromStreamTicks(start + st->duration, st->time_base));
-    }
-  }
-  duration_ = std::max(duration_, MediaTime(0));
+  if (IsAvi(*format_)) IndexFromChunks();
+  io.deadline.reset();
+  ChooseStreams();
+  SetTimes();
+  ListKeyframes();
   packet_ = MakePacket();
   return hr::Ok;
+}
+
+void Splitter::IndexFromChunks() {
+  walkedChunks_.clear();
+  if (!aviLayout_ || aviLayout_->streams.size() != format_->nb_streams) return;
+  bool indexed = false;
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && IndexEntryCount(format_->streams[i]) > 0)
+      indexed = true;
+  if (indexed && !aviLayout_->unfinished) {
+    ioState_->EndAfterIndexedChunks(*format_);
+    return;
+  }
+  // Without an index libavformat indexes what it reads as it goes and calls every video chunk a
+  // keyframe, so a seek lands between keyframes. The chunk headers are enough to build the index
+  // the writer never wrote: one read per chunk, whatever the chunk's size.
+  std::vector<avi::KeyTest> tests(format_->nb_streams);
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      tests[i] = KeyTestFor(format_->streams[i]->codecpar->codec_id);
+  ReaderIo& io = *ioState_;
+  const avi::Chunks chunks = avi::WalkData(*reader_, io.length, *aviLayout_, tests, [&io] { return io.Interrupted(); });
+  if (chunks.complete) io.length = std::min(io.length, chunks.dataEnd);
+  walkedChunks_.assign(format_->nb_streams, 0);
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    AVStream* st = format_->streams[i];
+    const avi::StreamHeader& header = aviLayout_->streams[i];
+    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    const avi::TimestampUnits units = avi::UnitsFor(header, st->codecpar->codec_id, video);
+    const std::vector<avi::Chunk>& list = chunks.ofStream[i];
+    if (IndexEntryCount(st) > 0) {
+      walkedChunks_[i] = static_cast<int64_t>(list.size());
+      continue;
+    }
+    int64_t counter = avi::CounterStart(header);
+    bool anyKey = false;
+    for (const avi::Chunk& c : list) {
+      if (c.size > 0) {
+        av_add_index_entry(st, c.position, counter, static_cast<int>(std::min<uint32_t>(c.size, INT32_MAX)), 0,
+                           c.key ? AVINDEX_KEYFRAME : 0);
+        anyKey = anyKey || c.key;
+      }
+      counter += units.Of(c.size);
+    }
+    if (!anyKey && IndexEntryCount(st) > 0) {
+      // Nothing looked like a keyframe: start from the first chunk rather than nowhere.
+      const AVIndexEntry* first = avformat_index_get_entry(st, 0);
+      av_add_index_entry(st, first->pos, first->timestamp, first->size, 0, AVINDEX_KEYFRAME);
+    }
+    walkedChunks_[i] = static_cast<int64_t>(list.size());
+  }
+}
+
+void Splitter::ChooseStreams() {
+  const std::vector<int> played = recording::PlayedStreams(*format_, walkedChunks_);
+  pinOfStream_.assign(format_->nb_streams, -1);
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    if (std::find(played.begin(), played.end(), static_cast<int>(i)) == played.end())
+      format_->streams[i]->discard = AVDISCARD_ALL;  // telemetry has its own reader; covers and a third camera are not shown
+  int videoCount = 0;
+  for (int i : played) {
+    AVStream* st = format_->streams[i];
+    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    Output o;
+    o.streamIndex = i;
+    o.timeBase = st->time_base;
+    o.decodeOrderTimes = video && IsAvi(*format_);
+    MediaType type;
+    type.major = video ? mediatype::kVideo : mediatype::kAudio;
+    type.subtype = avcodec_get_name(st->codecpar->codec_id);
+    type.codec = CopyParameters(st->codecpar);
+    type.timeBase = o.timeBase;
+    type.streamIndex = i;
+    type.decodeOrderTimes = o.decodeOrderTimes;
+    if (video) type.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    const QString pinName = video ? QStringLiteral("Video %1").arg(++videoCount) : QStringLiteral("Audio");
+    o.pin = &AddPin(QStringLiteral("%1 (stream %2)").arg(pinName).arg(i), PinDirection::Output, {type});
+    pinOfStream_[i] = static_cast<int>(outputs_.size());
+    outputs_.push_back(o);
+  }
+  seekOutput_ = outputs_.empty() ? -1 : 0;
+  for (size_t i = 0; i < outputs_.size(); ++i)
+    if (format_->streams[outputs_[i].streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      seekOutput_ = static_cast<int>(i);
+      break;
+    }
+}
+
+MediaTime Splitter::StreamEnd(const Output& o) const {
+  AVStream* st = format_->streams[o.streamIndex];
+  int64_t endTicks = AV_NOPTS_VALUE;
+  if (IsAvi(*format_)) {
+    // The header's length is 0 in a file never finished and a guess in a cut one; the index
+    // (read or rebuilt from the chunks) says what is there.
+    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) endTicks = o.startTicks + st->duration;
+    if (const AVIndexEntry* last = LastIndexEntry(st); last && aviLayout_ && o.streamIndex < static_cast<int>(aviLayout_->streams.size())) {
+      const avi::TimestampUnits units = avi::UnitsFor(aviLayout_->streams[o.streamIndex], st->codecpar->codec_id, video);
+      const int64_t end = (last->timestamp + units.Of(static_cast<uint32_t>(last->size))) / std::max(1, units.sampleSize);
+      endTicks = endTicks == AV_NOPTS_VALUE ? end : std::max(endTicks, end);
+    }
+  } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    endTicks = o.startTicks + st->duration;
+  }
+  if (endTicks == AV_NOPTS_VALUE) return MediaTime::min();
+  return mediatime::FromStreamTicks(endTicks, o.timeBase);
+}
+
+void Splitter::SetTimes() {
+  std::vector<int> played;
+  for (const Output& o : outputs_) played.push_back(o.streamIndex);
+  fileStart_ = recording::Origin(*format_, played, aviLayout_);
+  MediaTime end{0};
+  bool known = false;
+  for (Output& o : outputs_) {
+    o.startTicks = recording::StartTicks(*format_, o.streamIndex, aviLayout_);
+    o.offsetTicks = mediatime::ToStreamTicks(fileStart_, o.timeBase);
+    const MediaTime e = StreamEnd(o);
+    if (e == MediaTime::min()) continue;
+    end = known ? std::max(end, e) : e;
+    known = true;
+  }
+  if (known) {
+    duration_ = end - fileStart_;
+  } else if (format_->duration != AV_NOPTS_VALUE) {
+    duration_ = mediatime::FromAvTime(format_->duration);
+  }
+  duration_ = std::max(duration_, MediaTime(0));
+}
+
+// Read once while connecting: a seek asks for them on the UI thread, which must not touch the
+// demuxer's index while the demux thread reads (and may add to it).
+void Splitter::ListKeyframes() {
+  for (Output& o : outputs_) {
+    AVStream* st = format_->streams[o.streamIndex];
+    o.video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    o.keyframes.clear();
+    if (!o.video) continue;
+    const int count = avformat_index_get_entries_count(st);
+    for (int i = 0; i < count; ++i) {
+      const AVIndexEntry* e = avformat_index_get_entry(st, i);
+      if (e && (e->flags & AVINDEX_KEYFRAME) && e->timestamp != AV_NOPTS_VALUE)
+        o.keyframes.push_back(mediatime::FromStreamTicks(e->timestamp - o.offsetTicks, o.timeBase));
+    }
+    std::sort(o.keyframes.begin(), o.keyframes.end());
+    o.keyframes.erase(std::unique(o.keyframes.begin(), o.keyframes.end()), o.keyframes.end());
+  }
 }
 
 void Splitter::CloseContainer() {
@@ -180,10 +297,14 @@ void Splitter::CloseContainer() {
   format_.reset();
   io_.reset();
   ioState_.reset();
+  aviLayout_.reset();
+  walkedChunks_.clear();
   RemovePins(PinDirection::Output);
   outputs_.clear();
   pinOfStream_.clear();
+  seekOutput_ = -1;
   reader_ = nullptr;
+  fileStart_ = MediaTime(0);
   duration_ = MediaTime(0);
 }
 
@@ -193,6 +314,8 @@ void Splitter::StartStreaming(const StreamingContext&) {
     std::lock_guard lock(mutex_);
     aborted_ = false;
   }
+  ioState_->aborted = false;
+  format_->pb->error = 0;  // a read the last abort cut short
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "demux");
     ReadLoop();
@@ -204,6 +327,9 @@ void Splitter::Abort() {
     std::lock_guard lock(mutex_);
     aborted_ = true;
   }
+  // Whatever the demux thread is reading (a zero-filled tail is read a byte at a time by the
+  // AVI demuxer's resync) fails at its next read.
+  if (ioState_) ioState_->aborted = true;
   wake_.notify_all();
 }
 
@@ -254,8 +380,16 @@ void Splitter::Seek(MediaTime target, int serial, SeekMode mode) {
     // A request the demux thread has not taken yet is simply replaced: only the latest target
     // is read for.
     pendingSeek_ = SeekRequest{target, serial};
+    requestedSerial_ = serial;
+    dataEnd_.reset();
   }
   wake_.notify_all();
+}
+
+std::optional<MediaTime> Splitter::EndOfData() const {
+  std::lock_guard lock(mutex_);
+  if (pendingSeek_ || dataEndSerial_ != requestedSerial_) return std::nullopt;
+  return dataEnd_;
 }
 
 bool Splitter::EnoughBuffered() const {
@@ -302,11 +436,22 @@ void Splitter::ReadLoop() {
         const SeekRequest request = *pendingSeek_;
         pendingSeek_.reset();
         lock.unlock();
-        // Backward to the keyframe at or before the target; the decoders drop what precedes it.
-        const int64_t ts = mediatime::ToAvTime(request.target);
-        avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0);
+        // Backward to the keyframe at or before the target on the front camera; the decoders
+        // drop what precedes it. Naming the stream keeps a cover picture (libavformat's first
+        // video stream) out of the choice.
+        if (seekOutput_ >= 0) {
+          const Output& o = outputs_[seekOutput_];
+          // The frame that covers the target, not the nearest one: with every frame a keyframe
+          // (MJPEG) a target past a frame's middle would otherwise skip that frame.
+          int64_t ticks = mediatime::ToStreamTicks(request.target, o.timeBase);
+          if (mediatime::FromStreamTicks(ticks, o.timeBase) > request.target) --ticks;
+          const int64_t ts = ticks + o.offsetTicks;
+          format_->pb->error = 0;
+          avformat_seek_file(format_.get(), o.streamIndex, INT64_MIN, ts, ts, 0);
+        }
         serial_ = request.serial;
         segmentStart_ = request.target;
+        lastSampleEnd_ = MediaTime::min();
         atEnd = false;
         continue;
       }
@@ -314,8 +459,14 @@ void Splitter::ReadLoop() {
     const int r = av_read_frame(format_.get(), packet_.get());
     if (r < 0) {
       if (r == AVERROR(EAGAIN)) continue;
+      if (ioState_->aborted) return;
       // End of file, or a damaged tail: either way nothing more can be read from here.
       DeliverEndOfStream(serial_, segmentStart_);
+      {
+        std::lock_guard lock(mutex_);
+        dataEndSerial_ = serial_;
+        dataEnd_ = lastSampleEnd_ == MediaTime::min() ? MediaTime(0) : lastSampleEnd_;
+      }
       atEnd = true;
       continue;
     }
@@ -325,15 +476,22 @@ void Splitter::ReadLoop() {
       av_packet_unref(packet_.get());
       continue;
     }
-    const AVRational tb = format_->streams[index]->time_base;
+    const Output& o = outputs_[out];
+    AVPacket& p = *packet_;
+    if (p.pts != AV_NOPTS_VALUE) p.pts -= o.offsetTicks;
+    if (p.dts != AV_NOPTS_VALUE) p.dts -= o.offsetTicks;
+    // The decode time, carried through the decoder with the picture, lets it line its pictures
+    // up with these times again after a frame it could not decode.
+    if (o.decodeOrderTimes) p.pts = p.dts;
     MediaSample s;
     s.serial = serial_;
     s.segmentStart = segmentStart_;
-    const int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
-    s.start = ts != AV_NOPTS_VALUE ? mediatime::FromStreamTicks(ts, tb) : MediaTime(0);
-    s.duration = mediatime::FromStreamTicks(packet_->duration, tb);
+    const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+    s.start = ts != AV_NOPTS_VALUE ? mediatime::FromStreamTicks(ts, o.timeBase) : MediaTime(0);
+    s.duration = mediatime::FromStreamTicks(p.duration, o.timeBase);
+    lastSampleEnd_ = std::max(lastSampleEnd_, s.start + s.duration);
     s.packet = MakePacket();
     av_packet_move_ref(s.packet.get(), packet_.get());
-    Deliver(*outputs_[out].pin, std::move(s));
+    Deliver(*o.pin, std::move(s));
   }
 }

@@ -31,6 +31,7 @@ int32_t StreamDecoder::Open(const MediaType& type, int threads) {
   if (avcodec_open2(ctx.get(), decoder, nullptr) < 0) return hr::TypeNotAccepted;
   codec_ = std::move(ctx);
   timeBase_ = type.timeBase;
+  decodeOrderTimes_ = type.decodeOrderTimes;
   nominalDuration_ = type.frameRate.num > 0 ? mediatime::FromStreamTicks(1, av_inv_q(type.frameRate))
                                             : MediaTime(0);
   frame_ = MakeFrame();
@@ -65,6 +66,7 @@ void StreamDecoder::Loop() {
     if (s->serial != serial_) {
       // A seek: what the codec holds belongs to the old position.
       avcodec_flush_buffers(codec_.get());
+      presentationTimes_.Clear();
       serial_ = s->serial;
       ResetQuality();
     }
@@ -81,6 +83,7 @@ void StreamDecoder::Loop() {
       packetsSkipped_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
+    if (decodeOrderTimes_) presentationTimes_.Sent(s->packet->dts);
     int r = avcodec_send_packet(codec_.get(), s->packet.get());
     while (r == AVERROR(EAGAIN)) {
       DecodeAll(s->serial, s->segmentStart);
@@ -95,7 +98,8 @@ void StreamDecoder::DecodeAll(int serial, MediaTime segmentStart) {
     Frame f;
     f.serial = serial;
     f.segmentStart = segmentStart;
-    const int64_t ts = frame_->best_effort_timestamp;
+    int64_t ts = frame_->best_effort_timestamp;
+    if (decodeOrderTimes_) presentationTimes_.Next(*frame_, &ts);
     f.start = ts != AV_NOPTS_VALUE ? mediatime::FromStreamTicks(ts, timeBase_) : MediaTime(0);
     if (codec_->codec_type == AVMEDIA_TYPE_AUDIO && frame_->sample_rate > 0)
       f.duration = mediatime::FromStreamTicks(frame_->nb_samples, AVRational{1, frame_->sample_rate});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "avptr.h"
+#include "decodeordertimes.h"
 #include "filter.h"
 #include "packetqueue.h"
 
@@ -70,10 +71,12 @@ class StreamDecoder {
   AVCodecContextUPtr codec_;
   AVRational timeBase_{1, 1};
   MediaTime nominalDuration_{0};
+  bool decodeOrderTimes_ = false;  // see MediaType::decodeOrderTimes
 
   // Decode thread only.
   int serial_ = -1;
   AVFrameUPtr frame_;
+  DecodeOrderTimes presentationTimes_;
   bool skippingNonReference_ = false;
   std::optional<MediaTime> catchUpTo_;  // skipping packets up to a keyframe at or after this
 

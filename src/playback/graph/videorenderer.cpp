@@ -15,6 +15,7 @@ constexpr size_t kQueueCapacity = 3;
 // While decoding cannot keep up, late pictures are dropped unconverted; but one is still shown
 // when the window would otherwise stand still for longer than this, so it goes on moving.
 constexpr MediaTime kMaxStill = std::chrono::milliseconds(250);
+constexpr int64_t kLongestTimerMs = 1000;
 }  // namespace
 
 VideoRenderer::VideoRenderer() : input_(AddPin(QStringLiteral("VMR Input0"), PinDirection::Input)) {
@@ -177,7 +178,10 @@ void VideoRenderer::Schedule() {
   }
   const auto delay = clock_ ? clock_->WallDelayUntil(next) : std::nullopt;
   if (!delay) return;  // stopped: ClockChanged presents again when it runs
-  timer_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*delay).count()));
+  // A picture due far ahead (a broken header's times) is looked at again each second: a Qt timer
+  // takes an int of milliseconds, and the clock may move meanwhile anyway.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*delay).count();
+  timer_.start(static_cast<int>(std::clamp<int64_t>(ms, 0, kLongestTimerMs)));
 }
 
 bool VideoRenderer::TakeIfLate(MediaSample& sample, std::optional<SampleTiming>* timing) {
