@@ -36,9 +36,11 @@ void ReviewRun::Start() {
       QTimer::singleShot(kPlayWithoutFolderAfterMs, this, &ReviewRun::PlayFirst);
     } else {
       // The folder is listed on a worker: however long that takes on a slow card or a busy
-      // machine, the first recording is asked for once its rows are in.
+      // machine, the first recording is asked for once its rows are in. Queued, because the
+      // listing puts the controls into their listed state only after it has handed over the
+      // rows, which would close the views of a recording opened in between.
       connect(&window_.Lists(), &RecordingLists::rowsReplaced, this, &ReviewRun::PlayFirst,
-              Qt::SingleShotConnection);
+              static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
   } else if (!options_.screenshot.isEmpty()) {
     QTimer::singleShot(kScreenshotAfterMs, this, &ReviewRun::ScreenshotDue);

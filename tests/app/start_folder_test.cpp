@@ -74,6 +74,8 @@ TEST(ReviewRun, PlaysTheFolderOnceItsRowsAreInHoweverLateTheyCome) {
   EXPECT_EQ(w.Player().VideoStreamCount(), 2);
   EXPECT_EQ(w.CurrentViewMode(), CTavroPlayerDlg::ViewExtended);
   EXPECT_EQ(w.CurrentChannelView(), ChannelBoth);
+  // The listing's own last step must not have closed what the review opened.
+  EXPECT_EQ(w.CurrentControlState(), CTavroPlayerDlg::Opened);
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(options.screenshot); }, 60000));
   EXPECT_FALSE(w.isVisible());  // done
 }
