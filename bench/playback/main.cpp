@@ -1,9 +1,10 @@
 // Measures the engine on one two-camera recording: (a) decode-and-render throughput with
 // presentation unthrottled against ffmpeg decoding the same two streams, (b) real-time playback
 // at 1x into two 344x194 windows, its CPU against ffmpeg's decode of the same stretch, (c)
-// open-to-first-picture and seek-to-shown-target latency, (d) real time at 2x; and (e), when
+// open-to-first-picture and seek-to-shown-target latency, (d) real time at 2x; (e), when
 // TAVRO_BENCH_4K names a 4K single-camera HEVC recording, real time at 1x on it; (f) the
-// audio-video offset with sound (avsync.h).
+// audio-video offset with sound (avsync.h); and (g), when TAVRO_BENCH_LONG_GOP_FILE names a
+// two-camera recording with a keyframe every 300 frames, exact 1 s steps while paused on it.
 // The last line printed is the throughput CPU ratio (engine / ffmpeg).
 #include "audiooutput.h"
 #include "avsync.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -284,6 +286,76 @@ void Latency(ComponentFactory& factory, AudioOutput& audio, const QString& file)
               Median(seeks), *std::max_element(seeks.begin(), seeks.end()), wrong, seeks.size());
 }
 
+// The frame a paused graph shows at `position`: the last one starting at or before it.
+int64_t FrameAtPosition(MediaTime position, AVRational frameRate) {
+  const AVRational frameTime = av_inv_q(frameRate);
+  int64_t frame = av_rescale_q(position.count(), mediatime::kTimeBase, frameTime);
+  while (mediatime::FromStreamTicks(frame + 1, frameTime) <= position) ++frame;
+  while (frame > 0 && mediatime::FromStreamTicks(frame, frameTime) > position) --frame;
+  return frame;
+}
+
+// (g) Exact 1 s steps while paused on a recording with a keyframe every 300 frames (10 s at
+// 30 fps): each step timed from the call until both windows show the frame at the new position.
+// Forward steps decode on from where the decoders are (or from the keyframe they cross); backward
+// steps decode from the keyframe before the target, up to 299 frames per camera.
+void Steps(ComponentFactory& factory, AudioOutput& audio, const QString& file) {
+  constexpr AVRational kFrameRate{30, 1};
+  constexpr int kSteps = 15;
+  Windows w;
+  CVideoPlayer player(factory, &audio);
+  player.Attach(&w.front, &w.rear);
+  if (!player.Open(file)) {
+    std::printf("(g) cannot open %s\n", qPrintable(file));
+    return;
+  }
+  player.Pause();
+  auto position = [&] {
+    MediaTime p{0};
+    player.PlayGraph()->FilterGraph()->GetCurrentPosition(&p);
+    return p;
+  };
+  // Both windows show the frame of the current position; false after 10 s.
+  auto waitForPosition = [&](int* wrong) {
+    const int64_t frame = FrameAtPosition(position(), kFrameRate);
+    const MediaTime start = mediatime::FromStreamTicks(frame, av_inv_q(kFrameRate));
+    const bool shown = Spin([&] { return Renderer(player, 1)->CurrentStart() == start && Renderer(player, 2)->CurrentStart() == start; },
+                            10000, 1);
+    const auto m1 = ReadFrameMark(Renderer(player, 1)->CurrentPicture());
+    const auto m2 = ReadFrameMark(Renderer(player, 2)->CurrentPicture());
+    if (!shown || !m1 || !m2 || m1->frameNumber != frame || m2->frameNumber != frame) ++*wrong;
+  };
+  // Between steps the decoders fill what they read ahead, as they do while the user looks.
+  auto settle = [] { Spin([] { return false; }, 300); };
+  int wrong = 0;
+  player.SeekTo(515);  // inside a frame, so no step lands on a frame boundary
+  waitForPosition(&wrong);
+  // Wall time, and the process's CPU time, which tells what the step costs whatever else runs.
+  std::vector<double> forward, backward, forwardCpu, backwardCpu;
+  for (auto [steps, cpu, step] : {std::tuple{&forward, &forwardCpu, +1}, std::tuple{&backward, &backwardCpu, -1}}) {
+    for (int i = 0; i < kSteps; ++i) {
+      settle();
+      const double cpu0 = CpuSeconds(RUSAGE_SELF);
+      QElapsedTimer t;
+      t.start();
+      if (step > 0)
+        player.StepForward(1);
+      else
+        player.StepBack(1);
+      waitForPosition(&wrong);
+      steps->push_back(t.nsecsElapsed() / 1e6);
+      cpu->push_back((CpuSeconds(RUSAGE_SELF) - cpu0) * 1000);
+    }
+  }
+  std::printf("(g) exact 1 s step forward while paused, GOP 300, two 1080p cameras: median %.1f ms, max %.1f ms "
+              "(target < 250 ms; %d steps; median %.1f ms CPU per step)\n",
+              Median(forward), *std::max_element(forward.begin(), forward.end()), kSteps, Median(forwardCpu));
+  std::printf("(g) exact 1 s step backward while paused, same file: median %.1f ms, max %.1f ms (%d steps; median "
+              "%.1f ms CPU per step); %d of %d steps did not show their exact frame in both windows\n",
+              Median(backward), *std::max_element(backward.begin(), backward.end()), kSteps, Median(backwardCpu), wrong,
+              2 * kSteps + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,8 +374,12 @@ int main(int argc, char** argv) {
   AudioOutput audio(AudioOutput::Presence::Detect);
   std::printf("file: %s; %d cores; sound device: %s\n", qPrintable(file), QThread::idealThreadCount(),
               audio.HasDevice() ? "yes" : "no");
-  // An optional second argument runs one part alone: latency, realtime, 4k, avsync or throughput.
+  // An optional second argument runs one part alone: latency, realtime, 4k, avsync, steps or
+  // throughput.
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  // The steps need a recording with a long group of pictures; bench/playback/run makes one.
+  const QString longGop = qEnvironmentVariable("TAVRO_BENCH_LONG_GOP_FILE");
+  if (only == "steps") return longGop.isEmpty() ? 2 : (Steps(factory, audio, longGop), 0);
   if (only == "latency") return Latency(factory, audio, file), 0;
   const QString heavy = qEnvironmentVariable("TAVRO_BENCH_4K");
   if (only == "realtime") return RealTime(factory, audio, file), 0;
@@ -313,6 +389,7 @@ int main(int argc, char** argv) {
     RealTime(factory, audio, file);
     if (!heavy.isEmpty()) Heavy(factory, audio, heavy);
     avsync::RunInChild(QCoreApplication::applicationFilePath(), file);
+    if (!longGop.isEmpty()) Steps(factory, audio, longGop);
   }
   // Two video decoders on two cores: one libavcodec thread each, so ffmpeg gets one too.
   const int threads = std::max(1, QThread::idealThreadCount() / 2);

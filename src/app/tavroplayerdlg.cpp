@@ -426,6 +426,7 @@ void CTavroPlayerDlg::OnMapShow() { telemetry_->OnMapShow(); }
 // ---- For the panels ----
 
 void CTavroPlayerDlg::SeekTo(qint64 positionMs) { player_->SeekTo(static_cast<uint64_t>(std::max<qint64>(positionMs, 0))); }
+void CTavroPlayerDlg::ScrubTo(qint64 positionMs) { player_->ScrubTo(static_cast<uint64_t>(std::max<qint64>(positionMs, 0))); }
 // The panel's double click: a row that cannot be played moves on to the next one, as from the
 // window's own list; the row found playable stays the current one.
 void CTavroPlayerDlg::PlayRowFromPanel(int row) { transport_->PlayRow(row); }

@@ -103,6 +103,7 @@ class CTavroPlayerDlg : public QDialog, public PanelHost {
 
   // ---- For the panels of the extended view ----
   void SeekTo(qint64 positionMs) override;
+  void ScrubTo(qint64 positionMs) override;
   void PlayRowFromPanel(int row) override;
   void OnPanelListClick(int row) override;
   RecordingModel* RecordingRows() override;

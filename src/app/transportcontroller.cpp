@@ -29,6 +29,7 @@ constexpr int kPageUp = 2;
 constexpr int kPageDown = 3;
 constexpr int kThumbPosition = 4;
 constexpr int kThumbTrack = 5;
+constexpr int kEndTrack = 8;
 
 constexpr int kSpeedNormalPosition = 5;  // 1.0x
 // Half of the volume slider's 0 to 99, and half of the volume word in both channels.
@@ -344,8 +345,15 @@ void TransportController::OnSliderScroll(int sliderId, int code, int position) {
   switch (sliderId) {
     case IDC_POSITION_SLIDER:
       // The notified position, not the slider's: a tick may have moved the thumb back since.
-      if (pageOrTrack) {
+      // While the thumb is dragged each move shows the keyframe before it at once; where the drag
+      // ends, and a page step, show the exact frame.
+      if (code == kThumbTrack) {
+        player_.ScrubTo(static_cast<uint64_t>(std::max(position, 0)));
+        scrubbing_ = true;
+        PositionTick();
+      } else if (code == kPageUp || code == kPageDown || code == kThumbPosition || (code == kEndTrack && scrubbing_)) {
         player_.SeekTo(static_cast<uint64_t>(std::max(position, 0)));
+        scrubbing_ = false;
         PositionTick();
       }
       break;

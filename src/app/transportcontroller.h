@@ -105,6 +105,8 @@ class TransportController : public QObject {
   QPointer<CControlPanelDlg> panel_;
 
   QBasicTimer timer_;
+  // The position thumb's last seek was a drag's preview, not yet followed by the exact seek.
+  bool scrubbing_ = false;
   // Names of the recordings skipped since the last one that played, told once the run ends.
   QStringList skipped_;
 };

@@ -185,10 +185,18 @@ void CControlPanelDlg::OnHScroll(int sliderId, int code, int position) {
   // The position the notification carries, not the slider's live one: a tick may have moved the
   // thumb between the user's move and this queued notice.
   if (sliderId == IDC_PANEL_POSITION_SLIDER) {
-    // A press and every move of a drag seek at once; line steps, Home and End, and the closing
-    // position of a drag (already sought by its last move) do not.
-    if (code != TB_PAGEUP && code != TB_PAGEDOWN && code != TB_THUMBTRACK) return;
-    host->SeekTo(position);
+    // A press and every move of a drag show the keyframe before the thumb at once; the end of the
+    // drag and a page step show the exact frame. Line steps, Home and End do not seek.
+    const bool endOfDrag = code == TB_THUMBPOSITION || (code == TB_ENDTRACK && scrubbing_);
+    if (code == TB_THUMBTRACK) {
+      host->ScrubTo(position);
+      scrubbing_ = true;
+    } else if (code == TB_PAGEUP || code == TB_PAGEDOWN || endOfDrag) {
+      host->SeekTo(position);
+      scrubbing_ = false;
+    } else {
+      return;
+    }
     if (CSovImageSlider* windowPosition = host->Slider(IDC_POSITION_SLIDER)) windowPosition->SetPos(position, true);
     host->PositionTick();
     return;

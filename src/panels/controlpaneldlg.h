@@ -82,5 +82,6 @@ class CControlPanelDlg : public CPanelDialog {
   CSovSkinButton* fileListButton_ = nullptr;
 
   QPixmap strip_;  // bitmap 269, one pixel wide
+  bool scrubbing_ = false;      // the position thumb's last seek was a drag's preview
   bool barImagesSet_ = false;  // the sliders carry the bar's images from the first layout on
 };

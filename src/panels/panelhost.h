@@ -29,9 +29,11 @@ class PanelHost {
   virtual void OnRewind() = 0;
   virtual void OnForward() = 0;
   virtual void OnInformation() = 0;
-  // A seek from the panel's position slider: the engine's SeekTo, then the panel sets the window's
-  // position slider and runs PositionTick, which brings labels, map and speed up to date.
+  // A seek from the panel's position slider: the engine's SeekTo (exact) or, while its thumb is
+  // dragged, ScrubTo (the keyframe before at once); then the panel sets the window's position
+  // slider and runs PositionTick, which brings labels, map and speed up to date.
   virtual void SeekTo(qint64 positionMs) = 0;
+  virtual void ScrubTo(qint64 positionMs) = 0;
   virtual void PositionTick() = 0;
 
   // ---- View: the top bar's buttons ----

@@ -93,6 +93,7 @@ void CPlayGraph::RefreshPausedPicture() {
     refreshPending_ = false;
     if (!graph_ || (state_ != PlayState::Paused && state_ != PlayState::Stopped)) return;
     MediaTime position{0};
+    graph_->InvalidatePictures();
     if (hr::Succeeded(Seeking()->GetCurrentPosition(&position))) Seeking()->SetPositions(position);
   });
 }
@@ -290,6 +291,11 @@ void CPlayGraph::SetRate(float rate) {
 bool CPlayGraph::SeekTo(uint64_t ms) {
   if (!graph_) return true;
   return hr::Succeeded(Seeking()->SetPositions(mediatime::FromMs(static_cast<int64_t>(ms))));
+}
+
+bool CPlayGraph::ScrubTo(uint64_t ms) {
+  if (!graph_) return true;
+  return hr::Succeeded(Seeking()->SetPositions(mediatime::FromMs(static_cast<int64_t>(ms)), SeekMode::Preview));
 }
 
 bool CPlayGraph::StepBack(int seconds) {

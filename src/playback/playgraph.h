@@ -44,6 +44,7 @@ class CPlayGraph {
   int32_t Stop();
   void SetRate(float rate);
   bool SeekTo(uint64_t ms);
+  bool ScrubTo(uint64_t ms);
   bool StepBack(int seconds);
   bool StepForward(int seconds);
   uint64_t GetPositionMs() const;

@@ -67,6 +67,7 @@ void CVideoPlayer::SetRate(float rate) {
 }
 
 bool CVideoPlayer::SeekTo(uint64_t ms) { return playGraph_ ? playGraph_->SeekTo(ms) : true; }
+bool CVideoPlayer::ScrubTo(uint64_t ms) { return playGraph_ ? playGraph_->ScrubTo(ms) : true; }
 bool CVideoPlayer::StepBack(int seconds) { return playGraph_ && playGraph_->StepBack(seconds); }
 bool CVideoPlayer::StepForward(int seconds) { return playGraph_ && playGraph_->StepForward(seconds); }
 uint64_t CVideoPlayer::GetPositionMs() const { return playGraph_ ? playGraph_->GetPositionMs() : 0; }

@@ -45,6 +45,10 @@ class CVideoPlayer {
   // Shows exactly the frame at `ms` (clamped to the recording). While running, the clock waits
   // at the target until the pictures are there.
   bool SeekTo(uint64_t ms);
+  // The seek of a dragged position thumb: the keyframe before `ms` (or a nearer picture decoding
+  // meets on its way) shows at once, the frame at `ms` when decoding reaches it; the position is
+  // `ms` as after SeekTo, and a SeekTo to the same place then costs nothing more.
+  bool ScrubTo(uint64_t ms);
   bool StepBack(int seconds);
   bool StepForward(int seconds);
   uint64_t GetPositionMs() const;

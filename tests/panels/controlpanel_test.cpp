@@ -110,35 +110,51 @@ TEST_F(ControlPanelTest, EveryButtonRunsTheWindowsCommand) {
   }
 }
 
-TEST_F(ControlPanelTest, EveryPressAndMoveOfADragSeeksButNotItsEndNorTheKeys) {
+TEST_F(ControlPanelTest, ADragPreviewsAtEveryMoveAndSeeksExactlyWhereItEndsPagesSeekAndLinesDoNot) {
   panel->SetPositionRange(600000);
   WindowSlider(IDC_POSITION_SLIDER)->SetRange(0, 600000);
   CSovImageSlider* slider = PanelSlider(IDC_PANEL_POSITION_SLIDER);
   const int y = slider->height() / 2;
-  std::vector<int> seeks;
-  auto expectSeeksTo = [&](int position) {
+  auto expectSeek = [&](const char* call, int position) {
     Deliver();
-    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("SeekTo(%1)").arg(position), "PositionTick"}));
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("%1(%2)").arg(call).arg(position), "PositionTick"}));
     EXPECT_EQ(WindowSlider(IDC_POSITION_SLIDER)->GetPos(), position);
-    seeks.push_back(position);
     window.calls.clear();
   };
 
+  // The press and every move show the keyframe before the thumb; the release, where the last
+  // move was, shows the exact frame there.
   QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(100, y));
-  expectSeeksTo(slider->GetPos());
-  QTest::mouseMove(slider, QPoint(200, y));
-  expectSeeksTo(slider->GetPos());
+  const int pressed = slider->GetPos();
+  expectSeek("ScrubTo", pressed);
   QTest::mouseMove(slider, QPoint(340, y));
-  expectSeeksTo(slider->GetPos());
-  // Released where the last move was: the closing position seeks nothing more.
+  const int moved = slider->GetPos();
+  EXPECT_GT(moved, pressed);
+  expectSeek("ScrubTo", moved);
   QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(340, y));
-  Deliver();
-  EXPECT_TRUE(window.calls.isEmpty());
-  EXPECT_EQ(seeks.size(), 3u);
-  EXPECT_LT(seeks[0], seeks[1]);
-  EXPECT_LT(seeks[1], seeks[2]);
+  expectSeek("SeekTo", moved);
 
-  // Line steps, Home and End move the thumb but never seek.
+  // By notification: page steps seek exactly; an end of track ends a drag still open exactly,
+  // and is nothing otherwise; line steps, top and bottom do not seek.
+  struct Notice {
+    int code, position;
+    const char* call;  // null: no seek
+  };
+  for (const Notice& n : {Notice{TB_PAGEUP, 1000, "SeekTo"}, Notice{TB_PAGEDOWN, 2000, "SeekTo"},
+                          Notice{TB_ENDTRACK, 2000, nullptr}, Notice{TB_THUMBTRACK, 3000, "ScrubTo"},
+                          Notice{TB_ENDTRACK, 3000, "SeekTo"}, Notice{TB_ENDTRACK, 3000, nullptr},
+                          Notice{TB_LINEUP, 2990, nullptr}, Notice{TB_LINEDOWN, 3000, nullptr},
+                          Notice{TB_TOP, 0, nullptr}, Notice{TB_BOTTOM, 600000, nullptr}}) {
+    emit slider->hScroll(n.code, n.position);
+    if (n.call) {
+      expectSeek(n.call, n.position);
+    } else {
+      Deliver();
+      EXPECT_TRUE(window.calls.isEmpty()) << n.code;
+    }
+  }
+
+  // The keys' line steps, Home and End move the thumb but never seek.
   for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) {
     QTest::keyClick(slider, key);
     Deliver();

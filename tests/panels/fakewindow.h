@@ -51,6 +51,7 @@ class FakeWindow : public QWidget, public PanelHost {
   void OnForward() override { calls << "OnForward"; }
   void OnInformation() override { calls << "OnInformation"; }
   void SeekTo(qint64 positionMs) override { calls << QStringLiteral("SeekTo(%1)").arg(positionMs); }
+  void ScrubTo(qint64 positionMs) override { calls << QStringLiteral("ScrubTo(%1)").arg(positionMs); }
   void PositionTick() override { calls << "PositionTick"; }
   void OnExtend() override;
   void OnViewFront() override { calls << "OnViewFront"; }

@@ -1,5 +1,6 @@
 // Transport on a built graph: states and their refusals, rate, seeking and stepping, what the
 // windows show after a seek, the rear flips, brightness, capture, and playing to the end.
+#include "framegate.h"
 #include "playertestfixture.h"
 
 #include <QDir>
@@ -128,14 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Containers, SeekTest, ::testing::Values("two.avi", "two
                          [](const auto& info) { return QString(info.param).replace('.', '_').toStdString(); });
 
 TEST_F(PlayerFixture, SeekWhilePlayingHoldsTheClockUntilThePicturesAreThereThenGoesOn) {
+  const std::shared_ptr<FrameGate> gate = InstallFrameGate(factory_);
   ASSERT_TRUE(player_->Open(Path("two.mp4")));
   ASSERT_TRUE(player_->Play());
   ASSERT_TRUE(QTest::qWaitFor([&] { return player_->GetPositionMs() > 300; }, 10000));
+  // No picture of the target can come while the decoders are held; and with the event loop not
+  // running, nothing gives up on them either.
+  gate->Hold();
   ASSERT_TRUE(player_->SeekTo(2000));
-  // The pictures are shown by the event loop, which does not run while this thread sleeps: the
-  // clock waits for them.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(player_->GetPositionMs(), 2000u);
+  gate->Release();
   EXPECT_TRUE(QTest::qWaitFor([&] { return player_->GetPositionMs() > 2300; }, 10000)) << "playback goes on";
   const auto front = Shown(front_.get());
   ASSERT_TRUE(front);
@@ -163,8 +167,10 @@ TEST_P(RearFlipTest, FlipsTheRearPictureOnlyFromTheNextFrameOn) {
   const auto front = Shown(front_.get());
   ASSERT_TRUE(front);
   EXPECT_FALSE(front->flippedVertically || front->mirroredHorizontally) << "the front decoder is never touched";
-  // The capture takes the picture as shown.
+  // The capture takes the picture as shown, once it is the paused position's: a decoder one
+  // frame behind at the pause brings its picture up to the position when the frame comes.
   player_->Pause();
+  ASSERT_TRUE(ShowsFrame(rear_.get(), FrameAtGraphPosition()));
   QImage rear;
   ASSERT_TRUE(player_->GrabFrame(1, &rear));
   const auto grabbed = ReadFrameMark(rear);

@@ -42,3 +42,13 @@ MediaTime PlayerFixture::GraphPosition() const {
     player_->PlayGraph()->FilterGraph()->GetCurrentPosition(&position);
   return position;
 }
+
+int PlayerFixture::FrameAtGraphPosition() const {
+  const MediaTime position = GraphPosition();
+  const AVRational frameTime{1, playbacktest::kFps};
+  auto startOf = [&](int64_t frame) { return mediatime::FromStreamTicks(frame, frameTime); };
+  int64_t frame = av_rescale_q(position.count(), mediatime::kTimeBase, frameTime);
+  while (startOf(frame + 1) <= position) ++frame;
+  while (frame > 0 && startOf(frame) > position) --frame;
+  return static_cast<int>(frame);
+}

@@ -27,6 +27,9 @@ class PlayerFixture : public ::testing::Test {
   static bool ShowsFrame(QWidget* window, int frameNumber);
   VideoRenderer* Renderer(int number) const;
   MediaTime GraphPosition() const;
+  // The frame a paused graph settles on at its position: the last one starting at or before it
+  // (in the test recordings, whose frames come at playbacktest::kFps).
+  int FrameAtGraphPosition() const;
 
   ComponentFactory factory_;
   std::unique_ptr<QWidget> front_, rear_;

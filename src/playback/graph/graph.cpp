@@ -7,11 +7,13 @@
 
 namespace {
 // How long cueing may hold the UI thread for the first pictures: decoding a keyframe takes a few
-// tens of milliseconds; beyond this the stream is broken and the open goes on without it.
-constexpr auto kCueTimeout = std::chrono::seconds(2);
-// A running seek waits at most this long for its first pictures before the clock goes on: a
-// stream that cannot be decoded there must not stop the others.
-constexpr int kSeekResumeTimeoutMs = 500;
+// tens of milliseconds. A stream slower than this (a busy machine, a damaged start) does not keep
+// the window waiting: its first picture shows when it comes.
+constexpr auto kCueTimeout = std::chrono::milliseconds(250);
+// How often a seek that holds the running clock looks whether the decoders still get anywhere. A
+// seek in a long group of pictures decodes for a second or more, which is progress; a decoder
+// that has taken no frame for this long is stuck, and the clock goes on without it.
+constexpr int kSeekStallCheckMs = 500;
 
 // Filters intelligent connect may insert, by the major type of the output pin they take. The
 // audio decoder keeps the AAC decoder's class id and name, by which the start-up check and the
@@ -26,7 +28,10 @@ const Intermediate kIntermediates[] = {
 };
 }  // namespace
 
-Graph::Graph(ComponentFactory& factory) : factory_(factory), timerContext_(std::make_unique<QObject>()) {}
+Graph::Graph(ComponentFactory& factory) : factory_(factory), stallWatch_(std::make_unique<QTimer>()) {
+  stallWatch_->setInterval(kSeekStallCheckMs);
+  QObject::connect(stallWatch_.get(), &QTimer::timeout, [this] { WatchHeldSeek(); });
+}
 
 Graph::~Graph() {
   StopStreaming();
@@ -194,12 +199,46 @@ ISeekableSource* Graph::Source() const {
   return nullptr;
 }
 
+int64_t Graph::FramesDecoded() const {
+  int64_t frames = 0;
+  for (const Entry& e : filters_)
+    if (auto* input = Query<ISeekableInput>(e.filter.get())) frames += input->FramesDecoded();
+  return frames;
+}
+
 void Graph::OnRendererCued() {
   if (pendingCues_ > 0 && --pendingCues_ == 0) ResumeAfterSeek();
 }
 
+void Graph::HoldForCues() {
+  clock_.Stop();
+  pendingCues_ = 0;
+  for (const Entry& e : filters_) {
+    if (!Query<IRenderer>(e.filter.get())) continue;
+    for (Pin* p : e.filter->Pins())
+      if (p->Direction() == PinDirection::Input && p->ConnectedTo() &&
+          p->ConnectionType().major == mediatype::kVideo)
+        ++pendingCues_;
+  }
+  if (pendingCues_ == 0) return;
+  decodedAtLastLook_ = FramesDecoded();
+  stallWatch_->start();
+}
+
+void Graph::WatchHeldSeek() {
+  if (pendingCues_ > 0) {
+    const int64_t decoded = FramesDecoded();
+    if (decoded != decodedAtLastLook_) {
+      decodedAtLastLook_ = decoded;
+      return;
+    }
+  }
+  ResumeAfterSeek();
+}
+
 void Graph::ResumeAfterSeek() {
   pendingCues_ = 0;
+  stallWatch_->stop();
   if (state_ != GraphState::Running || clock_.IsRunning()) return;
   clock_.Start();
   NotifyClockChanged();
@@ -207,6 +246,7 @@ void Graph::ResumeAfterSeek() {
 
 int32_t Graph::Run() {
   pendingCues_ = 0;
+  previewTarget_.reset();
   StartStreaming();
   clock_.Start();
   state_ = GraphState::Running;
@@ -247,31 +287,23 @@ int32_t Graph::StopWhenReady() {
   return all ? hr::Ok : hr::False;
 }
 
-int32_t Graph::SetPositions(MediaTime current) {
+int32_t Graph::SetPositions(MediaTime current, SeekMode mode) {
   ISeekableSource* source = Source();
   if (!source) return hr::NotFound;
   const MediaTime duration = source->Duration();
   current = std::clamp(current, MediaTime(0), std::max(duration, MediaTime(0)));
-  ++serial_;
-  if (state_ == GraphState::Running && streaming_ && !unthrottled_) {
-    clock_.Stop();
-    pendingCues_ = 0;
-    for (const Entry& e : filters_) {
-      if (!Query<IRenderer>(e.filter.get())) continue;
-      for (Pin* p : e.filter->Pins())
-        if (p->Direction() == PinDirection::Input && p->ConnectedTo() &&
-            p->ConnectionType().major == mediatype::kVideo)
-          ++pendingCues_;
-    }
-    if (pendingCues_ > 0) {
-      const int serial = serial_;
-      QTimer::singleShot(kSeekResumeTimeoutMs, timerContext_.get(), [this, serial] {
-        if (serial == serial_ && pendingCues_ > 0) ResumeAfterSeek();
-      });
-    }
-  }
+  const bool sameAsPreview = mode == SeekMode::Exact && previewTarget_ == current &&
+                             state_ != GraphState::Running && clock_.Position() == current;
+  previewTarget_.reset();
+  if (sameAsPreview) return hr::Ok;
+  if (mode == SeekMode::Preview) previewTarget_ = current;
+  if (state_ == GraphState::Running && streaming_ && !unthrottled_) HoldForCues();
   clock_.SetPosition(current);
-  source->Seek(current, serial_);
+  // Decoding on from where the decoders are is the cheap way for a step forward within a group
+  // of pictures; anything else reads again from the keyframe. A refused continuation may have
+  // been taken on by some decoders already: the restart's newer serial makes that stale.
+  if (!source->Continue(current, ++serial_, mode)) source->Seek(current, ++serial_, mode);
+  // Presents at once what is there already: the pictures may be decoded before this returns.
   NotifyClockChanged();
   if (state_ == GraphState::Running && pendingCues_ == 0) ResumeAfterSeek();
   return hr::Ok;

@@ -8,6 +8,7 @@
 #include "interfaces.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -16,16 +17,47 @@
 
 class ComponentFactory;
 
-// A filter that produces the graph's samples from a file and can seek (the splitter).
+// Where a seek sends one stream, as the source hands it to the filter its output feeds.
+struct SeekTarget {
+  int serial = 0;         // samples of older serials are stale from now on
+  MediaTime position{0};  // the first picture or sound to present is the one holding it
+  // The stream's keyframe at or before the position; none for streams without keyframes to go
+  // by (audio) or without an index.
+  std::optional<MediaTime> keyframe;
+  SeekMode mode = SeekMode::Exact;
+};
+
+// A filter that produces the graph's samples from a file and can seek (the splitter). UI thread.
 class ISeekableSource {
  public:
   virtual ~ISeekableSource() = default;
   virtual MediaTime Duration() const = 0;
-  // Makes every downstream sample before `serial` stale and reads on from `target` (UI thread).
-  virtual void Seek(MediaTime target, int serial) = 0;
+  // Sends every stream to `target` without reading anything again, when every decoder downstream
+  // can reach it by decoding on from where it is (and no keyframe nearer the target lies ahead of
+  // it); samples before `serial` become stale. False when one cannot: the caller then restarts
+  // with Seek and a newer serial, which overrides whatever this call began.
+  virtual bool Continue(MediaTime target, int serial, SeekMode mode) = 0;
+  // Makes every downstream sample before `serial` stale and reads again from the keyframe at or
+  // before `target`; the decoders pass over what precedes the target.
+  virtual void Seek(MediaTime target, int serial, SeekMode mode) = 0;
   // Once everything since the last seek has been read and delivered: the end of the last sample
   // (a recording's streams can end before its header says). None while reading goes on.
   virtual std::optional<MediaTime> EndOfData() const { return std::nullopt; }
+};
+
+// The input of a filter that decodes what a seekable source delivers (the decoders). UI thread.
+class ISeekableInput {
+ public:
+  virtual ~ISeekableInput() = default;
+  // Drops everything queued and waits for the stream again from the keyframe before the target.
+  virtual void RestartSeek(Pin& input, const SeekTarget& target) = 0;
+  // Takes the target on without dropping what is queued, when nothing decoded so far ends past
+  // the target and decoding is at or past the stream's keyframe before it. False changes nothing
+  // downstream of this filter but may leave it waiting for the restart that must follow.
+  virtual bool ContinueSeek(Pin& input, const SeekTarget& target) = 0;
+  // Frames decoded so far, for telling a decoder that works its way to a target from one that
+  // has stopped (any thread).
+  virtual int64_t FramesDecoded() const = 0;
 };
 
 // A filter at the end of a chain; the graph waits for it when cueing.
@@ -68,12 +100,19 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   int32_t StopWhenReady() override;
   GraphState State() const override { return state_; }
 
-  // IMediaSeeking.
-  int32_t SetPositions(MediaTime current) override;
+  // IMediaSeeking. While running, a seek holds the clock at the target until every video
+  // renderer shows its first picture there (or its stream ends, or decoding stops getting
+  // anywhere), so playback goes on from it instead of dropping what decoding took.
+  using IMediaSeeking::SetPositions;
+  int32_t SetPositions(MediaTime current, SeekMode mode) override;
   int32_t GetCurrentPosition(MediaTime* position) const override;
   int32_t GetDuration(MediaTime* duration) const override;
   int32_t SetRate(double rate) override;
   int32_t GetRate(double* rate) const override;
+
+  // The pictures must be decoded anew (a decoder parameter changed what they look like): the next
+  // seek is carried out even where the pictures it asks for seem to be on their way already.
+  void InvalidatePictures() { previewTarget_.reset(); }
 
   // For throughput measurements: renderers take every frame as it comes. Before streaming only.
   void SetUnthrottled(bool unthrottled) { unthrottled_ = unthrottled; }
@@ -89,7 +128,10 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   void StopStreaming();
   void NotifyClockChanged();
   void OnRendererCued();
+  void HoldForCues();
+  void WatchHeldSeek();
   void ResumeAfterSeek();
+  int64_t FramesDecoded() const;
   ISeekableSource* Source() const;
   int32_t ConnectThrough(Pin* output, Pin* input, const QUuid& classId);
 
@@ -101,8 +143,14 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   bool streaming_ = false;
   bool unthrottled_ = false;
   int serial_ = 0;
-  // A seek while running holds the clock at the target until every video renderer shows its
-  // first picture there, so playback goes on from it instead of dropping what decoding took.
+  // Video renderers a seek while running still waits for before the clock goes on.
   int pendingCues_ = 0;
-  std::unique_ptr<QObject> timerContext_;  // for the fallback that resumes a stalled seek
+  // Looks at a held seek now and then; when the decoders made no progress since the last look,
+  // the clock goes on without the pictures, so a stream that cannot be decoded there does not
+  // stop the others.
+  std::unique_ptr<QTimer> stallWatch_;
+  int64_t decodedAtLastLook_ = 0;
+  // The target of the latest seek when it was a preview: with the clock standing, decoding goes
+  // on to that very frame, so an exact seek to it (the end of a drag) has nothing left to do.
+  std::optional<MediaTime> previewTarget_;
 };

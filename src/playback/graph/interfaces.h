@@ -41,11 +41,18 @@ class IMediaControl {
   virtual GraphState State() const = 0;
 };
 
+// How a seek shows its target. Exact: the frame at the position, nothing before it. Preview (the
+// position thumb being dragged): the nearest picture decoding meets on the way, the keyframe
+// before the target, shows at once, and the frame at the position follows when decoding reaches
+// it. Either way the position is the target.
+enum class SeekMode { Exact, Preview };
+
 // Position, duration and rate of the whole graph in media time (UI thread).
 class IMediaSeeking {
  public:
   virtual ~IMediaSeeking() = default;
-  virtual int32_t SetPositions(MediaTime current) = 0;
+  virtual int32_t SetPositions(MediaTime current, SeekMode mode) = 0;
+  int32_t SetPositions(MediaTime current) { return SetPositions(current, SeekMode::Exact); }
   virtual int32_t GetCurrentPosition(MediaTime* position) const = 0;
   virtual int32_t GetDuration(MediaTime* duration) const = 0;
   virtual int32_t SetRate(double rate) = 0;

@@ -4,6 +4,7 @@
 #include "recordingstreams.h"
 
 #include <algorithm>
+#include <iterator>
 #include <pthread.h>
 
 namespace {
@@ -138,6 +139,7 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containe
   io.deadline.reset();
   ChooseStreams();
   SetTimes();
+  ListKeyframes();
   packet_ = MakePacket();
   return hr::Ok;
 }
@@ -270,6 +272,25 @@ void Splitter::SetTimes() {
   duration_ = std::max(duration_, MediaTime(0));
 }
 
+// Read once while connecting: a seek asks for them on the UI thread, which must not touch the
+// demuxer's index while the demux thread reads (and may add to it).
+void Splitter::ListKeyframes() {
+  for (Output& o : outputs_) {
+    AVStream* st = format_->streams[o.streamIndex];
+    o.video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    o.keyframes.clear();
+    if (!o.video) continue;
+    const int count = avformat_index_get_entries_count(st);
+    for (int i = 0; i < count; ++i) {
+      const AVIndexEntry* e = avformat_index_get_entry(st, i);
+      if (e && (e->flags & AVINDEX_KEYFRAME) && e->timestamp != AV_NOPTS_VALUE)
+        o.keyframes.push_back(mediatime::FromStreamTicks(e->timestamp - o.offsetTicks, o.timeBase));
+    }
+    std::sort(o.keyframes.begin(), o.keyframes.end());
+    o.keyframes.erase(std::unique(o.keyframes.begin(), o.keyframes.end()), o.keyframes.end());
+  }
+}
+
 void Splitter::CloseContainer() {
   for (const Output& o : outputs_)
     if (o.pin->ConnectedTo()) return;  // the graph disconnects outputs first; never strand a peer
@@ -316,12 +337,48 @@ void Splitter::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void Splitter::Seek(MediaTime target, int serial) {
+SeekTarget Splitter::TargetFor(const Output& output, MediaTime position, int serial, SeekMode mode) const {
+  SeekTarget t;
+  t.serial = serial;
+  t.position = position;
+  t.mode = mode;
+  const auto after = std::upper_bound(output.keyframes.begin(), output.keyframes.end(), position);
+  if (after != output.keyframes.begin()) t.keyframe = *std::prev(after);
+  return t;
+}
+
+bool Splitter::Continue(MediaTime target, int serial, SeekMode mode) {
+  if (!format_) return false;
+  bool any = false;
+  for (const Output& o : outputs_) {
+    Pin* peer = o.pin->ConnectedTo();
+    if (!peer) continue;
+    auto* input = Query<ISeekableInput>(&peer->Owner());
+    const SeekTarget t = TargetFor(o, target, serial, mode);
+    // Without the keyframe a restart would begin at, going on could take far longer than it.
+    if (!input || (o.video && !t.keyframe) || !input->ContinueSeek(*peer, t)) return false;
+    any = true;
+  }
+  // The demux thread reads on as it was: the packets it delivers carry the restart's serial,
+  // which the decoders take as that of the latest target.
+  return any;
+}
+
+void Splitter::Seek(MediaTime target, int serial, SeekMode mode) {
   // Downstream first: once the demux thread sees the request it delivers the new serial's
   // packets at once, and a queue still on the old serial would drop them, keyframe included.
-  for (const Output& o : outputs_) DeliverFlush(*o.pin, serial, target);
+  for (const Output& o : outputs_) {
+    Pin* peer = o.pin->ConnectedTo();
+    if (!peer) continue;
+    if (auto* input = Query<ISeekableInput>(&peer->Owner()))
+      input->RestartSeek(*peer, TargetFor(o, target, serial, mode));
+    else
+      DeliverFlush(*o.pin, serial, target);
+  }
   {
     std::lock_guard lock(mutex_);
+    // A request the demux thread has not taken yet is simply replaced: only the latest target
+    // is read for.
     pendingSeek_ = SeekRequest{target, serial};
     requestedSerial_ = serial;
     dataEnd_.reset();

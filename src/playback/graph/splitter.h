@@ -33,7 +33,8 @@ class Splitter : public Filter, public ISeekableSource {
   void Join() override;
 
   MediaTime Duration() const override { return duration_; }
-  void Seek(MediaTime target, int serial) override;
+  bool Continue(MediaTime target, int serial, SeekMode mode) override;
+  void Seek(MediaTime target, int serial, SeekMode mode) override;
   std::optional<MediaTime> EndOfData() const override;
 
  private:
@@ -44,6 +45,10 @@ class Splitter : public Filter, public ISeekableSource {
     int64_t startTicks = 0;     // its first time, in its own ticks
     int64_t offsetTicks = 0;    // the file's start in its ticks, taken off every time
     bool decodeOrderTimes = false;
+    bool video = false;
+    // Video: the keyframes' times from the container's index, ascending; empty for audio and
+    // when the container has no index.
+    std::vector<MediaTime> keyframes;
   };
   struct SeekRequest {
     MediaTime target{0};
@@ -54,10 +59,13 @@ class Splitter : public Filter, public ISeekableSource {
   void IndexFromChunks();
   void ChooseStreams();
   void SetTimes();
+  // The video outputs' keyframes, in the times samples leave with (after SetTimes).
+  void ListKeyframes();
   MediaTime StreamEnd(const Output& o) const;
   void CloseContainer();
   void ReadLoop();
   bool EnoughBuffered() const;
+  SeekTarget TargetFor(const Output& output, MediaTime position, int serial, SeekMode mode) const;
   void DeliverEndOfStream(int serial, MediaTime segmentStart);
 
   // Set while connecting (UI thread), read-only while streaming.

@@ -125,6 +125,7 @@ void StreamDecoder::ReportLateness(MediaTime lateness, MediaTime clockPosition) 
     codec_->skip_frame = behind ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     if (behind) nonReferenceStretches_.fetch_add(1, std::memory_order_relaxed);
   }
+  skippingFrames_ = catchUpTo_ || skippingNonReference_;
 }
 
 bool StreamDecoder::ShouldDecode(const AVPacket& packet) {
@@ -136,6 +137,7 @@ bool StreamDecoder::ShouldDecode(const AVPacket& packet) {
   // keyframe whose neighbours refer across it must be taken as a random access point.
   avcodec_flush_buffers(codec_.get());
   catchUpTo_.reset();
+  skippingFrames_ = skippingNonReference_;
   return true;
 }
 
@@ -143,6 +145,7 @@ void StreamDecoder::ResetQuality() {
   catchUpTo_.reset();
   skippingNonReference_ = false;
   codec_->skip_frame = AVDISCARD_DEFAULT;
+  skippingFrames_ = false;
 }
 
 StreamDecoder::Statistics StreamDecoder::Stats() const {

@@ -47,6 +47,10 @@ class StreamDecoder {
   // stretches are skipped up to the next keyframe after the clock.
   void ReportLateness(MediaTime lateness, MediaTime clockPosition);
 
+  // Any thread: the decoder skips frames to catch up (those nothing refers to, or all up to a
+  // keyframe), so what it decodes next need not be what follows what it decoded last.
+  bool SkippingFrames() const { return skippingFrames_.load(); }
+
   struct Statistics {
     int64_t packetsSkipped = 0;  // not decoded at all while catching up
     int64_t catchUps = 0;        // times it skipped ahead to a keyframe
@@ -76,6 +80,7 @@ class StreamDecoder {
   bool skippingNonReference_ = false;
   std::optional<MediaTime> catchUpTo_;  // skipping packets up to a keyframe at or after this
 
+  std::atomic<bool> skippingFrames_{false};  // set on the decode thread
   std::atomic<int64_t> packetsSkipped_{0};
   std::atomic<int64_t> catchUps_{0};
   std::atomic<int64_t> nonReferenceStretches_{0};

@@ -91,27 +91,37 @@ PictureAdjust VideoDecoder::CurrentPicture() const {
 }
 
 void VideoDecoder::OnFrame(StreamDecoder::Frame&& f) {
-  if (f.serial != emittedSerial_ && f.start + std::max(f.duration, MediaTime(1)) <= f.segmentStart) {
-    // Decoded from the keyframe before a seek target only to reach it.
-    lastDiscarded_ = std::move(f);
-    return;
+  if (f.serial != reachedSerial_) {
+    if (f.start + std::max(f.duration, MediaTime(1)) > f.segmentStart) {
+      reachedSerial_ = f.serial;
+    } else if (Previewing() && previewedSerial_ != f.serial) {
+      // The keyframe before the target, or the next picture on the way to it: shown while
+      // decoding goes on to the target.
+      previewedSerial_ = f.serial;
+    } else {
+      // Decoded only to reach the target: neither converted nor shown.
+      last_ = std::move(f);
+      return;
+    }
   }
+  last_ = {RefFrame(f.frame.get()), f.serial, f.segmentStart, f.start, f.duration};
   Emit(std::move(f));
 }
 
 void VideoDecoder::OnEnd(int serial, MediaTime segmentStart) {
-  if (emittedSerial_ != serial && lastDiscarded_.frame && lastDiscarded_.serial == serial) {
-    // A seek to the very end: the last picture is the one to show.
-    StreamDecoder::Frame last = std::move(lastDiscarded_);
+  if (reachedSerial_ != serial && last_.frame && SinceRestart(last_.serial)) {
+    // A seek past the last picture: the last picture is the one to show.
+    StreamDecoder::Frame last = std::move(last_);
+    last.serial = serial;
+    last.segmentStart = segmentStart;
+    reachedSerial_ = serial;
     Emit(std::move(last));
   }
-  lastDiscarded_ = {};
+  last_ = {};
   DeliverEndOfStream(serial, segmentStart);
 }
 
 void VideoDecoder::Emit(StreamDecoder::Frame&& f) {
-  emittedSerial_ = f.serial;
-  lastDiscarded_ = {};
   // The picture's shape: the stream's aspect ratio stands in where the frames carry none.
   if (f.frame->sample_aspect_ratio.num <= 0 && input_.ConnectionType().codec)
     f.frame->sample_aspect_ratio = input_.ConnectionType().codec->sample_aspect_ratio;

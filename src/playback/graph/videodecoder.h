@@ -31,18 +31,23 @@ class VideoDecoder : public DecoderFilter, public IDecoderParameters, public IQu
   // so a paused graph can have its current picture decoded again.
   void SetPictureChangedHandler(std::function<void()> handler) { pictureChanged_ = std::move(handler); }
 
- private:
-  PictureAdjust CurrentPicture() const;
+ protected:
+  // Passes over the frames before a seek's target (a preview seek shows the first of them), then
+  // delivers every frame. Tests hold frames here.
   void OnFrame(StreamDecoder::Frame&& f) override;
   void OnEnd(int serial, MediaTime segmentStart) override;
+
+ private:
+  PictureAdjust CurrentPicture() const;
   void Emit(StreamDecoder::Frame&& f);
 
   int threads_ = 1;  // set when streaming starts
   std::function<void()> pictureChanged_;  // UI thread
 
   // Decode thread only.
-  StreamDecoder::Frame lastDiscarded_;  // kept to show at the end when a seek passed every frame
-  int emittedSerial_ = -1;
+  StreamDecoder::Frame last_;  // the last frame decoded, to show at the end when a seek passed them all
+  int reachedSerial_ = -1;     // the latest seek whose target picture has been delivered
+  int previewedSerial_ = -1;   // the latest seek that has had its preview picture
 
   mutable std::mutex paramMutex_;  // guards params_ (UI thread writes, decode thread reads)
   struct {
