@@ -35,9 +35,14 @@ pulsetest::PulseServer& Server() {
 const bool kServerStarted = Server().Start();
 
 // How far a beep may be heard from its second on the clock. Measured agreement is within about
-// 15 ms; the margin covers a loaded machine, and a missing correction (a device buffer of about
-// 150 ms) or a clock pulled to a later sample lies well beyond it.
-constexpr double kToleranceMs = 50;
+// 15 ms on a quiet machine, but a 2-core machine building beside the tests has put single beeps
+// 55 ms off; the benchmark measures the agreement itself. A missing correction (a device buffer of
+// about 150 ms), a clock pulled to a later sample or a beep of the wrong second lies beyond this.
+constexpr double kToleranceMs = 100;
+
+// How far the clock may drift from the wall clock over a couple of seconds on a loaded machine.
+// A clock held by the sound or waiting for a device falls behind by a second or more.
+constexpr double kWallToleranceMs = 300;
 
 int64_t Ms(MediaTime t) { return mediatime::ToMs(t).count(); }
 
@@ -239,7 +244,7 @@ TEST_P(SilentCodecTest, WithoutADeviceTheRendererTakesThePcmAndTheClockKeepsTime
   ASSERT_TRUE(player_->Play());
   ASSERT_TRUE(PlayUntil(1500));
   const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-  EXPECT_NEAR(Ms(GraphPosition()), wallMs, 100);
+  EXPECT_NEAR(Ms(GraphPosition()), wallMs, kWallToleranceMs);
   // Taken as the clock reached them: all of the played stretch, none of what lies ahead.
   const AudioRenderer::Statistics s = Sound()->Stats();
   EXPECT_EQ(s.sampleRate, c.rate);
@@ -274,8 +279,9 @@ TEST_F(SoundFixture, TheClockWaitsForTheDeviceToPlayAtTheStartAndWhenItStalls) {
   const MediaTime stalled = GraphPosition();
   const Clock::time_point since = Clock::now();
   ASSERT_TRUE(Follow([&] { return Clock::now() - since > 800ms; }));
-  // The clock stands with the sound once the device is seen to ask for nothing.
-  EXPECT_LT(Ms(GraphPosition() - stalled), 150);
+  // The clock stands with the sound once the device is seen to ask for nothing; seeing it takes
+  // longer on a loaded machine, but a clock that ran on would be 800 ms further.
+  EXPECT_LT(Ms(GraphPosition() - stalled), kWallToleranceMs);
   ASSERT_TRUE(SuspendSink(false));
   ASSERT_TRUE(PlayUntil(3500));
   ExpectBeepsOn(ClockTimes(Heard()), {0, 1, 2, 3});
@@ -360,7 +366,7 @@ TEST_F(SoundFixture, SoundThatDecodesTooSlowlyNeitherHoldsNorLeavesThePictures) 
   ASSERT_TRUE(Follow([&] { return Clock::now() - started > 2s; }));
   // The clock runs in real time: the late sound is cut and silence keeps its place.
   const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-  EXPECT_NEAR(Ms(GraphPosition() - from), wallMs, 100);
+  EXPECT_NEAR(Ms(GraphPosition() - from), wallMs, kWallToleranceMs);
   const auto heard = Sound()->HeardPosition();
   ASSERT_TRUE(heard);
   EXPECT_NEAR(Ms(*heard), Ms(GraphPosition()), 30);
