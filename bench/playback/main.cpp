@@ -1,6 +1,7 @@
 // Measures the engine on one two-camera recording: (a) decode-and-render throughput with
 // presentation unthrottled against ffmpeg decoding the same two streams, (b) real-time playback
-// at 1x into two 344x194 windows, its CPU against ffmpeg's decode of the same stretch, (c)
+// at 1x into two 344x194 windows, its CPU against ffmpeg's decode of the same stretch, flat out
+// and paced to real time, (c)
 // open-to-first-picture and seek-to-shown-target latency, (d) real time at 2x; (e), when
 // TAVRO_BENCH_4K names a 4K single-camera HEVC recording, real time at 1x on it; (f) the
 // audio-video offset with sound (avsync.h); and (g), when TAVRO_BENCH_LONG_GOP_FILE names a
@@ -180,11 +181,13 @@ PlayFigures Playing(ComponentFactory& factory, AudioOutput& audio, const QString
 }
 
 // CPU seconds ffmpeg takes per second of video to decode the first `seconds` of the file's
-// first `videoStreams` video streams.
-double FfmpegDecodeCpuPerSecond(const QString& file, int threads, int seconds, int videoStreams) {
+// first `videoStreams` video streams; in real time (-re) when `realTime`.
+double FfmpegDecodeCpuPerSecond(const QString& file, int threads, int seconds, int videoStreams,
+                                bool realTime = false) {
   const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
-  QStringList args{"-nostdin", "-v", "error", "-threads", QString::number(threads), "-t", QString::number(seconds),
-                   "-i", file};
+  QStringList args{"-nostdin", "-v", "error", "-threads", QString::number(threads), "-t", QString::number(seconds)};
+  if (realTime) args << "-re";
+  args << "-i" << file;
   for (int v = 0; v < videoStreams; ++v) args << "-map" << QString("0:v:%1").arg(v);
   args << "-f" << "null" << "-";
   QProcess ffmpeg;
@@ -198,17 +201,27 @@ void RealTime(ComponentFactory& factory, AudioOutput& audio, const QString& file
   constexpr int kRepeats = 2;
   // Two video decoders on two cores: one libavcodec thread each, so ffmpeg gets one too.
   const int threads = std::max(1, QThread::idealThreadCount() / 2);
-  std::vector<double> ratios;
+  std::vector<double> ratios, realTimeRatios;
   for (int i = 0; i < kRepeats; ++i) {
     const PlayFigures f = Playing(factory, audio, file, 1.0, kSeconds, "(b) 1x:");
     const double ffmpeg = FfmpegDecodeCpuPerSecond(file, threads, kSeconds, 2);
-    std::printf("(b) 1x: ffmpeg decodes the same %d s at %.3f CPU s per s: ratio %.2f\n", kSeconds, ffmpeg,
-                ffmpeg > 0 ? f.cpuPerSecond / ffmpeg : 0);
+    // Decoding paced to real time costs more CPU per frame than decoding flat out on some
+    // machines (caches gone cold, a virtual CPU slowed while idle): ffmpeg paced by -re shows how
+    // much of the difference is the machine's.
+    const double paced = FfmpegDecodeCpuPerSecond(file, threads, kSeconds, 2, true);
+    std::printf("(b) 1x: ffmpeg decodes the same %d s at %.3f CPU s per s (ratio %.2f), paced to real time at "
+                "%.3f (ratio %.2f)\n",
+                kSeconds, ffmpeg, ffmpeg > 0 ? f.cpuPerSecond / ffmpeg : 0, paced,
+                paced > 0 ? f.cpuPerSecond / paced : 0);
     if (ffmpeg > 0) ratios.push_back(f.cpuPerSecond / ffmpeg);
+    if (paced > 0) realTimeRatios.push_back(f.cpuPerSecond / paced);
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("(b) 1x CPU per second of video / ffmpeg's decode (target <= 1.3): lowest %.2f, highest %.2f of %zu\n",
-              ratios.empty() ? 0 : ratios.front(), ratios.empty() ? 0 : ratios.back(), ratios.size());
+  std::sort(realTimeRatios.begin(), realTimeRatios.end());
+  std::printf("(b) 1x CPU per second of video / ffmpeg's decode (target <= 1.3): lowest %.2f, highest %.2f of %zu; "
+              "against ffmpeg paced to real time: lowest %.2f, highest %.2f\n",
+              ratios.empty() ? 0 : ratios.front(), ratios.empty() ? 0 : ratios.back(), ratios.size(),
+              realTimeRatios.empty() ? 0 : realTimeRatios.front(), realTimeRatios.empty() ? 0 : realTimeRatios.back());
   if (audio.HasDevice())
     std::printf("(b) sound device present: the clock follows the audio\n");
   else
