@@ -96,6 +96,8 @@ class AudioRenderer::Feeder : public QObject {
 
   void Start();
   void Stop();
+  // Forgets the timeline of the last run: nothing written, heard or waited for.
+  void ResetTimeline();
   void Watch();
   void Publish(std::optional<MediaTime> heard, bool moving);
   std::optional<MediaTime> Heard() const;
@@ -175,7 +177,7 @@ void AudioRenderer::Feeder::Apply(SinkState wanted, PlaybackClock* clock) {
   }
 }
 
-void AudioRenderer::Feeder::Start() {
+void AudioRenderer::Feeder::ResetTimeline() {
   written_ = 0;
   pulled_ = 0;
   playing_ = false;
@@ -183,6 +185,10 @@ void AudioRenderer::Feeder::Start() {
   lastHeard_.reset();
   stalled_ = false;
   Publish(std::nullopt, false);
+}
+
+void AudioRenderer::Feeder::Start() {
+  ResetTimeline();
   sink_->start(device_.get());
   lastReadAt_ = std::chrono::steady_clock::now();
   watchdog_.start();
@@ -192,14 +198,8 @@ void AudioRenderer::Feeder::Start() {
 }
 
 void AudioRenderer::Feeder::Stop() {
-  written_ = 0;
-  pulled_ = 0;
-  playing_ = false;
-  anchored_ = false;
-  lastHeard_.reset();
-  stalled_ = false;
   watchdog_.stop();
-  Publish(std::nullopt, false);
+  ResetTimeline();
   if (sink_ && sink_->state() != QAudio::StoppedState) sink_->stop();
 }
 
