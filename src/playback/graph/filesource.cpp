@@ -2,6 +2,7 @@
 
 #include "regularfile.h"
 
+#include <algorithm>
 #include <vector>
 
 extern "C" {
@@ -11,9 +12,17 @@ extern "C" {
 namespace {
 // Enough of the file for the container probes to decide; AVI and MP4 tell in their first bytes.
 constexpr int64_t kProbeBytes = 64 * 1024;
+constexpr int64_t kFirstProbeBytes = 2048;
 // Below this libavformat's answer is a guess (mp3 frame sync found in random data, for example).
 constexpr int kMinProbeScore = AVPROBE_SCORE_MAX / 4 + 1;
 }  // namespace
+
+const AVInputFormat* DemuxerNamed(const QByteArray& name) {
+  void* at = nullptr;
+  while (const AVInputFormat* f = av_demuxer_iterate(&at))
+    if (name == f->name) return f;
+  return nullptr;
+}
 
 FileSource::FileSource() : output_(AddPin(QStringLiteral("Output"), PinDirection::Output)) {}
 
@@ -22,14 +31,24 @@ int32_t FileSource::Load(const QString& path) {
   if (file_.isOpen()) return hr::WrongState;
   file_.setFileName(path);
   if (!OpenRegularFile(file_, path)) return hr::FileNotFound;
-  std::vector<uint8_t> head(kProbeBytes + AVPROBE_PADDING_SIZE, 0);
-  const int64_t got = file_.read(reinterpret_cast<char*>(head.data()), kProbeBytes);
-  AVProbeData probe{};
-  probe.filename = "";
-  probe.buf = head.data();
-  probe.buf_size = static_cast<int>(std::max<int64_t>(got, 0));
+  std::vector<uint8_t> head(kProbeBytes, 0);
+  const int64_t got = std::max<int64_t>(file_.read(reinterpret_cast<char*>(head.data()), kProbeBytes), 0);
+  // Every container probe runs over the whole buffer it is given, which costs about a
+  // millisecond at 64 KiB; a recording is told by its first bytes, so the buffer grows only
+  // while the answer is still a guess, as libavformat's own probing does.
+  const AVInputFormat* format = nullptr;
   int score = 0;
-  const AVInputFormat* format = got > 0 ? av_probe_input_format3(&probe, 1, &score) : nullptr;
+  std::vector<uint8_t> probed;
+  for (int64_t size = std::min(kFirstProbeBytes, got); size > 0; size = std::min(size * 2, got)) {
+    probed.assign(head.begin(), head.begin() + size);
+    probed.resize(size + AVPROBE_PADDING_SIZE, 0);  // the probes may read this far, and expect zeros
+    AVProbeData probe{};
+    probe.filename = "";
+    probe.buf = probed.data();
+    probe.buf_size = static_cast<int>(size);
+    format = av_probe_input_format3(&probe, 1, &score);
+    if ((format && score >= kMinProbeScore) || size == got) break;
+  }
   if (!format || score < kMinProbeScore) {
     file_.close();
     return hr::InvalidFileFormat;

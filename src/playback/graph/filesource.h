@@ -5,8 +5,11 @@
 #include "filter.h"
 #include "interfaces.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <mutex>
+
+struct AVInputFormat;
 
 // Random access to the bytes of the loaded file (the splitter's thread reads through it).
 class IAsyncReader {
@@ -17,6 +20,10 @@ class IAsyncReader {
   virtual int64_t Length() const = 0;
   virtual QString Path() const = 0;
 };
+
+// The demuxer a file source named in its output's media type: opening with it spares a second
+// probe of the same bytes. Null for a name libavformat does not know.
+const AVInputFormat* DemuxerNamed(const QByteArray& name);
 
 class FileSource : public Filter, public IFileSourceFilter, public IAsyncReader {
  public:

@@ -115,7 +115,7 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containe
   ctx->probesize = kProbeBytes;
   ctx->max_analyze_duration = kProbeMicroseconds;
   const QByteArray path = reader.Path().toUtf8();
-  if (avformat_open_input(&ctx, path.constData(), nullptr, nullptr) < 0) {
+  if (avformat_open_input(&ctx, path.constData(), DemuxerNamed(containerName), nullptr) < 0) {
     CloseContainer();  // avformat_open_input freed ctx on failure
     return hr::InvalidFileFormat;
   }

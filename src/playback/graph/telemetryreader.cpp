@@ -32,7 +32,8 @@ int32_t TelemetryReader::Load(const QString& path) {
   // frame period decides, through time 0, the times of the samples.
   std::optional<avi::Layout> layout;
   avi::Extent extent{io->length, {}};
-  if (file->Pins().front()->MediaTypes().front().subtype == "avi") {
+  const QByteArray container = file->Pins().front()->MediaTypes().front().subtype;
+  if (container == "avi") {
     const auto stop = [&reader] { return reader.Interrupted(); };
     layout = avi::ReadLayout(*file, io->length, stop);
     if (layout) io->repairs = avi::RepairFramePeriods(*layout);
@@ -46,7 +47,7 @@ int32_t TelemetryReader::Load(const QString& path) {
   ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
   ctx->interrupt_callback = {&ReaderIo::InterruptCallback, io.get()};
   const QByteArray name = path.toUtf8();
-  if (avformat_open_input(&ctx, name.constData(), nullptr, nullptr) < 0) return hr::InvalidFileFormat;
+  if (avformat_open_input(&ctx, name.constData(), DemuxerNamed(container), nullptr) < 0) return hr::InvalidFileFormat;
   AVFormatContextUPtr format(ctx);
   if (layout && !layout->unfinished) io->EndAfterIndexedChunks(*format);
   io->deadline.reset();
