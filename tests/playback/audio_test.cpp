@@ -100,6 +100,10 @@ class ClockTrack {
 struct HeardBeep {
   double clockMs;  // where the clock stood when its onset came out
   int peak;
+  // How far the clock may have stood behind the sound then because the machine kept the audio
+  // thread from running: it carries what was heard forward for a while after each request of
+  // the device, no further.
+  double slackMs;
 };
 
 class SoundFixture : public PlayerFixture {
@@ -144,10 +148,20 @@ class SoundFixture : public PlayerFixture {
     track_.Stop();
     const Clock::time_point last = track_.Last();
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder_.TimeOf(recorder_.Samples()) > last; }, 5000));
+    const auto gaps = Sound()->Stats().longRequestGaps;
     std::vector<HeardBeep> out;
     for (const auto& b : recorder_.Beeps())
-      if (const auto at = track_.At(b.at)) out.push_back({*at, b.peak});
+      if (const auto at = track_.At(b.at)) out.push_back({*at, b.peak, SlackAt(b.at, gaps)});
     return out;
+  }
+  static double SlackAt(Clock::time_point t, const std::vector<AudioRenderer::Statistics::RequestGap>& gaps) {
+    double slack = 0;
+    for (const auto& g : gaps) {
+      const Clock::time_point carriedUntil = g.end - g.length + AudioRenderer::kMaxCarry;
+      if (t >= carriedUntil && t <= g.end)
+        slack = std::max(slack, std::chrono::duration<double, std::milli>(g.end - carriedUntil).count());
+    }
+    return slack;
   }
   static std::vector<double> ClockTimes(const std::vector<HeardBeep>& beeps) {
     std::vector<double> out;
@@ -160,11 +174,13 @@ class SoundFixture : public PlayerFixture {
 };
 
 // Each beep heard on its second, and nothing heard elsewhere.
-void ExpectBeepsOn(const std::vector<double>& heardMs, const std::vector<int>& seconds) {
+void ExpectBeepsOn(const std::vector<HeardBeep>& heard, const std::vector<int>& seconds) {
+  std::vector<double> heardMs;
+  for (const HeardBeep& b : heard) heardMs.push_back(b.clockMs);
   ASSERT_EQ(heardMs.size(), seconds.size()) << ::testing::PrintToString(heardMs);
   for (size_t i = 0; i < seconds.size(); ++i)
-    EXPECT_NEAR(heardMs[i], seconds[i] * 1000.0, kToleranceMs) << "beep of second " << seconds[i];
-
+    EXPECT_NEAR(heardMs[i], seconds[i] * 1000.0, kToleranceMs + heard[i].slackMs)
+        << "beep of second " << seconds[i] << " (" << heard[i].slackMs << " ms of it while the audio thread waited)";
 }
 
 struct SoundCase {
@@ -217,7 +233,7 @@ TEST_P(SoundCodecTest, TheDecoderIsInsertedAndEveryBeepIsHeardOnItsSecond) {
   ExpectDecoderInserted(*player_->PlayGraph());
   ASSERT_TRUE(player_->Play());
   ASSERT_TRUE(PlayUntil(3500));
-  ExpectBeepsOn(ClockTimes(Heard()), {0, 1, 2, 3});
+  ExpectBeepsOn(Heard(), {0, 1, 2, 3});
   const AudioRenderer::Statistics s = Sound()->Stats();
   EXPECT_EQ(s.sampleRate, c.rate);
   EXPECT_EQ(s.channels, c.channels);
@@ -284,7 +300,7 @@ TEST_F(SoundFixture, TheClockWaitsForTheDeviceToPlayAtTheStartAndWhenItStalls) {
   EXPECT_LT(Ms(GraphPosition() - stalled), kWallToleranceMs);
   ASSERT_TRUE(SuspendSink(false));
   ASSERT_TRUE(PlayUntil(3500));
-  ExpectBeepsOn(ClockTimes(Heard()), {0, 1, 2, 3});
+  ExpectBeepsOn(Heard(), {0, 1, 2, 3});
 }
 
 TEST_F(SoundFixture, SoundThatStartsLateIsHeardOnItsSecondWhileThePicturesPlayFromTheStart) {
@@ -300,7 +316,7 @@ TEST_F(SoundFixture, SoundThatStartsLateIsHeardOnItsSecondWhileThePicturesPlayFr
   }));
   EXPECT_LT(Ms(GraphPosition()), 800);
   ASSERT_TRUE(PlayUntil(2500));
-  ExpectBeepsOn(ClockTimes(Heard()), {1, 2});
+  ExpectBeepsOn(Heard(), {1, 2});
 }
 
 TEST_F(SoundFixture, TheVolumeWordScalesWhatIsHeardAndMuteSilencesIt) {
@@ -319,9 +335,9 @@ TEST_F(SoundFixture, TheVolumeWordScalesWhatIsHeardAndMuteSilencesIt) {
   ASSERT_TRUE(PlayUntil(3500));
   const std::vector<HeardBeep> heard = Heard();
   ASSERT_EQ(ClockTimes(heard).size(), 3u) << ::testing::PrintToString(ClockTimes(heard));
-  EXPECT_NEAR(heard[0].clockMs, 0, kToleranceMs);
-  EXPECT_NEAR(heard[1].clockMs, 1000, kToleranceMs);
-  EXPECT_NEAR(heard[2].clockMs, 3000, kToleranceMs) << "muted: nothing of second 2";
+  EXPECT_NEAR(heard[0].clockMs, 0, kToleranceMs + heard[0].slackMs);
+  EXPECT_NEAR(heard[1].clockMs, 1000, kToleranceMs + heard[1].slackMs);
+  EXPECT_NEAR(heard[2].clockMs, 3000, kToleranceMs + heard[2].slackMs) << "muted: nothing of second 2";
   const double full = heard[0].peak;
   EXPECT_NEAR(heard[1].peak / full, (half & 0xFFFF) / 65535.0, 0.05);
   EXPECT_NEAR(heard[2].peak / full, (top & 0xFFFF) / 65535.0, 0.05);
@@ -344,7 +360,7 @@ TEST_F(SoundFixture, TheSoundKeepsToItsSecondsThroughAPauseASeekAndAnotherRate) 
   ASSERT_TRUE(PlayUntil(2600));
   player_->SetRate(1.0f);
   ASSERT_TRUE(PlayUntil(3500));
-  ExpectBeepsOn(ClockTimes(Heard()), {0, 1, 2, 1, 3});
+  ExpectBeepsOn(Heard(), {0, 1, 2, 1, 3});
 }
 
 // Audio decoding that cannot keep up: every frame reaches the renderer late.

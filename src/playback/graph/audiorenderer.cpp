@@ -36,9 +36,6 @@ constexpr MediaTime kPlaceTolerance = 4ms;
 // few tens of milliseconds; one that takes longer is in trouble, and the pictures must not wait
 // on it.
 constexpr auto kMaxHold = 1s;
-// The sink asks for data every 20 ms; between its requests the position heard is carried
-// forward, at most this far.
-constexpr auto kMaxCarry = 40ms;
 // What the server has taken is heard at most this much later: a period not yet requested again
 // and the device's own latency.
 constexpr MediaTime kMaxSinkLatency = 40ms;
@@ -46,6 +43,8 @@ constexpr MediaTime kMaxSinkLatency = 40ms;
 // clock waits with the sound. When the sound comes back this far behind the clock, the wait ran
 // out and the pictures went on; the sound then starts again at the pictures' place.
 constexpr auto kStallAfter = 60ms;
+// Long waits between the device's requests remembered for the statistics.
+constexpr size_t kGapsKept = 64;
 constexpr MediaTime kLostAfter = 250ms;
 
 MediaTime FramesToTime(int64_t frames) { return mediatime::FromStreamTicks(frames, kDeviceTimeBase); }
@@ -224,14 +223,21 @@ qint64 AudioRenderer::Feeder::Read(char* data, qint64 maxSize) {
   // What the server has taken of what was written: all but what its stream buffer still holds.
   const qint64 held = std::max<qint64>(sink_->bufferSize() - sink_->bytesFree(), 0) / kFrameBytes;
   pulled_ = std::max<int64_t>(written_ - held, 0);
+  const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(renderer_.mutex_);
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastReadAt_);
+    if (playing_ && gap > kMaxCarry) {
+      auto& gaps = renderer_.stats_.longRequestGaps;
+      if (gaps.size() >= kGapsKept) gaps.erase(gaps.begin());
+      gaps.push_back({now, gap});
+    }
     FillLocked(data, frames);
   }
   renderer_.changed_.notify_all();
   written_ += frames;
   const std::optional<MediaTime> heard = Heard();
-  lastReadAt_ = std::chrono::steady_clock::now();
+  lastReadAt_ = now;
   lastHeard_ = heard;
   Publish(heard, heard.has_value());
   if (heard) {

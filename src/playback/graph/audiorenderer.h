@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class AudioOutput;
 
@@ -56,7 +57,19 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
     int64_t silenceFrames = 0;
     // Decoded device frames dropped because their time had passed when their turn came.
     int64_t lateFrames = 0;
+    // The latest waits between two requests of a playing device that were longer than the
+    // clock carries the position heard forward. The clock learns what is heard only at a
+    // request: through such a wait (a machine too busy to run the audio thread) it stood while
+    // the device played on.
+    struct RequestGap {
+      std::chrono::steady_clock::time_point end;
+      std::chrono::milliseconds length;
+    };
+    std::vector<RequestGap> longRequestGaps;
   };
+  // The sink asks for data every 20 ms; between its requests the position heard is carried
+  // forward, at most this far.
+  static constexpr std::chrono::milliseconds kMaxCarry{40};
   Statistics Stats() const;
   // The media time the device plays now, as of its last request and carried forward since; none
   // while it plays nothing of the current position (no device, silent rate, nothing started yet
