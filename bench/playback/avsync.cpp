@@ -1,6 +1,7 @@
 #include "avsync.h"
 
 #include "audiooutput.h"
+#include "clocknotes.h"
 #include "components.h"
 #include "componentfactory.h"
 #include "graph/audiorenderer.h"
@@ -16,13 +17,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace avsync {
@@ -78,47 +76,6 @@ class PaintLog : public QObject {
   VideoRenderer& renderer_;
   const AudioRenderer* sound_;
   std::vector<Paint> paints_;
-};
-
-// Where the playback clock stood, noted every millisecond on a thread of its own.
-class ClockNotes {
- public:
-  explicit ClockNotes(const PlaybackClock& clock)
-      : thread_([this, &clock] {
-          while (!stop_) {
-            const double ms = clock.Position().count() / 1e4;
-            {
-              std::lock_guard lock(mutex_);
-              notes_.push_back({Clock::now(), ms});
-            }
-            std::this_thread::sleep_for(1ms);
-          }
-        }) {}
-  ~ClockNotes() { Stop(); }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  // Milliseconds at `t`, between the notes around it.
-  std::optional<double> At(Clock::time_point t) const {
-    std::lock_guard lock(mutex_);
-    const auto after = std::lower_bound(notes_.begin(), notes_.end(), t,
-                                        [](const Note& n, Clock::time_point x) { return n.at < x; });
-    if (after == notes_.begin() || after == notes_.end()) return std::nullopt;
-    const Note& a = *(after - 1);
-    const double span = std::chrono::duration<double>(after->at - a.at).count();
-    return a.ms + (span > 0 ? (after->ms - a.ms) * std::chrono::duration<double>(t - a.at).count() / span : 0);
-  }
-
- private:
-  struct Note {
-    Clock::time_point at;
-    double ms;
-  };
-  mutable std::mutex mutex_;  // guards notes_ (noting thread and the measuring thread)
-  std::vector<Note> notes_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -183,7 +140,8 @@ void Measure(ComponentFactory& factory, const QString& file) {
   const auto* soundRenderer = dynamic_cast<const AudioRenderer*>(
       player.PlayGraph()->FilterGraph()->FindFilterByName(QStringLiteral("DirectSound Audio Renderer")));
   PaintLog log(front, *renderer, soundRenderer);
-  ClockNotes clock(player.PlayGraph()->FilterGraph()->Clock());
+  ClockNotes clock;
+  clock.Start(player.PlayGraph()->FilterGraph()->Clock());
   player.Play();
   Spin([&] { return player.GetPositionMs() >= kPlaySeconds * 1000; }, (kPlaySeconds + 60) * 1000);
   player.Pause();

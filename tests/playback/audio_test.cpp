@@ -3,6 +3,7 @@
 // in the first quarter of each second, starting on the second; a beep's onset, put against where
 // the playback clock stood at that moment, tells whether sound and clock agree.
 #include "playertestfixture.h"
+#include "clocknotes.h"
 #include "pulseserver.h"
 
 #include "testenvironment.h"
@@ -14,9 +15,7 @@
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -44,58 +43,10 @@ constexpr double kToleranceMs = 100;
 // A clock held by the sound or waiting for a device falls behind by a second or more.
 constexpr double kWallToleranceMs = 300;
 
+// A beep is far louder than this; the silence between beeps stays well below it in every codec.
+constexpr int kBeepThreshold = 600;
+
 int64_t Ms(MediaTime t) { return mediatime::ToMs(t).count(); }
-
-// Where the clock stood at each moment, noted on a thread of its own every few milliseconds, so
-// a busy UI thread leaves no gap: tells the media time at a sound's wall time.
-class ClockTrack {
- public:
-  ~ClockTrack() { Stop(); }
-  void Start(const PlaybackClock& clock) {
-    Stop();
-    stop_ = false;
-    thread_ = std::thread([this, &clock] {
-      while (!stop_) {
-        const MediaTime position = clock.Position();
-        {
-          std::lock_guard lock(mutex_);
-          points_.push_back({Clock::now(), position.count() / 1e4});
-        }
-        std::this_thread::sleep_for(1ms);
-      }
-    });
-  }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  // Milliseconds, between the notes around `t`; none outside the notes.
-  std::optional<double> At(Clock::time_point t) const {
-    std::lock_guard lock(mutex_);
-    const auto after = std::lower_bound(points_.begin(), points_.end(), t,
-                                        [](const Point& p, Clock::time_point x) { return p.at < x; });
-    if (after == points_.begin() || after == points_.end()) return std::nullopt;
-    const Point& a = *(after - 1);
-    const Point& b = *after;
-    const double span = std::chrono::duration<double>(b.at - a.at).count();
-    const double part = span > 0 ? std::chrono::duration<double>(t - a.at).count() / span : 0;
-    return a.ms + (b.ms - a.ms) * part;
-  }
-  Clock::time_point Last() const {
-    std::lock_guard lock(mutex_);
-    return points_.empty() ? Clock::time_point{} : points_.back().at;
-  }
-
- private:
-  struct Point {
-    Clock::time_point at;
-    double ms;
-  };
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;  // guards points_ (sampling thread and test thread)
-  std::vector<Point> points_;
-};
 
 struct HeardBeep {
   double clockMs;  // where the clock stood when its onset came out
@@ -143,14 +94,17 @@ class SoundFixture : public PlayerFixture {
   bool PlayUntil(int64_t ms) {
     return Follow([&] { return Ms(GraphPosition()) >= ms; });
   }
-  // The beeps that came out while the clock was noted, once the recording has caught up.
-  std::vector<HeardBeep> Heard() {
+  // The beeps that came out while the clock was noted, once the recording has caught up. A beep
+  // starts after `quietMs` of silence: the 750 ms between beeps hold that, while a device that
+  // stalls for a moment inside a beep (a machine that stops the sound server) does not start
+  // another.
+  std::vector<HeardBeep> Heard(int quietMs = 400) {
     track_.Stop();
     const Clock::time_point last = track_.Last();
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder_.TimeOf(recorder_.Samples()) > last; }, 5000));
     const auto gaps = Sound()->Stats().longRequestGaps;
     std::vector<HeardBeep> out;
-    for (const auto& b : recorder_.Beeps())
+    for (const auto& b : recorder_.Beeps(kBeepThreshold, quietMs))
       if (const auto at = track_.At(b.at)) out.push_back({*at, b.peak, SlackAt(b.at, gaps)});
     return out;
   }
@@ -170,7 +124,7 @@ class SoundFixture : public PlayerFixture {
   }
 
   pulsetest::SinkRecorder recorder_;
-  ClockTrack track_;
+  ClockNotes track_;
 };
 
 // Each beep heard on its second, and nothing heard elsewhere.
@@ -360,7 +314,8 @@ TEST_F(SoundFixture, TheSoundKeepsToItsSecondsThroughAPauseASeekAndAnotherRate) 
   ASSERT_TRUE(PlayUntil(2600));
   player_->SetRate(1.0f);
   ASSERT_TRUE(PlayUntil(3500));
-  ExpectBeepsOn(Heard(), {0, 1, 2, 1, 3});
+  // Back from 2.4 s to 0.7 s leaves at least 300 ms of silence before second 1 sounds again.
+  ExpectBeepsOn(Heard(200), {0, 1, 2, 1, 3});
 }
 
 // Audio decoding that cannot keep up: every frame reaches the renderer late.
