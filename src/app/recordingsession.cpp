@@ -3,8 +3,10 @@
 #include "controltopdlg.h"
 #include "dialoghooks.h"
 #include "graph/interfaces.h"
+#include "jobrunner.h"
 #include "mainlayout.h"
 #include "playgraph.h"
+#include "preparedrecording.h"
 #include "recordingentry.h"
 #include "resourceids.h"
 #include "skinbitmap.h"
@@ -22,13 +24,10 @@ using namespace ids;
 
 namespace {
 
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// The first pictures of a recording are awaited this long at most once it is built (a camera
+// whose stream decodes to nothing must not hold the open); they are looked for this often.
+constexpr int kCueWaitMs = 250;
+constexpr int kCueLookMs = 5;
 
 QString FileNameOf(const QString& path) {
   const int slash = path.lastIndexOf('/');
@@ -44,12 +43,30 @@ RecordingSession::RecordingSession(CVideoPlayer& player, MainLayout& layout, Con
       layout_(layout),
       controls_(controls),
       dialogs_(dialogs),
-      loadUiString_(std::move(loadUiString)) {
+      loadUiString_(std::move(loadUiString)),
+      opener_(std::make_unique<JobRunner>()) {
+  connect(opener_.get(), &JobRunner::runningChanged, this, &RecordingSession::ShowBusy);
+  cueWatch_.setInterval(kCueLookMs);
+  connect(&cueWatch_, &QTimer::timeout, this, &RecordingSession::WatchCue);
   // What the window shows where no picture is, also for a camera that cannot be decoded.
   player_.SetNoVideoPicture(skin::LoadSkinBitmap(IDB_EMPTY_VIDEO));
 }
 
-RecordingSession::~RecordingSession() = default;
+RecordingSession::~RecordingSession() {
+  // Asks a file read still under way to stop and waits for it; nothing of it is shown.
+  opener_.reset();
+  if (busyCursorShown_) QApplication::restoreOverrideCursor();
+}
+
+void RecordingSession::ShowBusy(bool busy) {
+  if (busy == busyCursorShown_) return;
+  busyCursorShown_ = busy;
+  // The busy arrow, not the hourglass: the window goes on answering meanwhile.
+  if (busy)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
 
 void RecordingSession::SetTopBar(CControlTopDlg* topBar) {
   topBar_ = topBar;
@@ -77,15 +94,53 @@ bool RecordingSession::IsRunningOrPaused() const {
 
 int RecordingSession::StreamCount() const { return player_.VideoStreamCount(); }
 
-bool RecordingSession::OpenRecording(const QString& path) {
-  {
-    WaitCursor wait;
-    if (!player_.Open(path)) {
-      loadedPath_.clear();
-      emit openFailed(path);
-      return false;
-    }
+bool RecordingSession::IsOpening() const { return opener_->IsRunning() || cueWatch_.isActive(); }
+
+void RecordingSession::OpenRecording(const QString& path, std::function<void()> opened) {
+  // The recording that was in the player goes at once: what the window shows and does from now
+  // on belongs to the one asked for.
+  cueWatch_.stop();
+  if (player_.PlayGraph()) {
+    player_.Stop();
+    player_.SeekTo(0);
+    player_.Close();
   }
+  loadedPath_.clear();
+  if (path.isEmpty()) {
+    emit openFailed(path);
+    return;
+  }
+  const ComponentFactory& factory = player_.Components();
+  opener_->Start([this, &factory, path, opened = std::move(opened)](std::stop_token stop) -> JobRunner::Apply {
+    std::shared_ptr<PreparedRecording> prepared = PrepareRecording(factory, path, stop);
+    return [this, prepared, path, opened] { Built(path, opened, player_.Open(prepared, std::chrono::milliseconds(0))); };
+  });
+}
+
+void RecordingSession::Built(const QString& path, std::function<void()> opened, bool built) {
+  if (!built) {
+    emit openFailed(path);
+    return;
+  }
+  // The decoders' threads hand the first pictures to this thread, which goes on answering
+  // meanwhile; the recording counts as open once they show, as a synchronous open's would.
+  cuePath_ = path;
+  cueOpened_ = std::move(opened);
+  cueing_.start();
+  cueWatch_.start();
+}
+
+void RecordingSession::WatchCue() {
+  if (!player_.Cued() && !cueing_.hasExpired(kCueWaitMs)) return;
+  cueWatch_.stop();
+  const QString path = std::move(cuePath_);
+  const std::function<void()> opened = std::move(cueOpened_);
+  cuePath_.clear();
+  cueOpened_ = nullptr;
+  FinishOpen(path, opened);
+}
+
+void RecordingSession::FinishOpen(const QString& path, const std::function<void()>& opened) {
   loadedPath_ = path;
   layout_.HideVideo();
 
@@ -108,10 +163,13 @@ bool RecordingSession::OpenRecording(const QString& path) {
   // The recording plays, but a camera of it shows nothing: say so rather than leave a still picture.
   if (player_.CameraUndecodable(0) || player_.CameraUndecodable(1))
     dialogs_.notice(loadUiString_(IDS_CANNOT_PLAY) + '\n' + RecordingDisplayName(FileNameOf(path)));
-  return true;
+  if (opened) opened();
 }
 
 void RecordingSession::Close() {
+  opener_->Drop();
+  cueWatch_.stop();
+  cueOpened_ = nullptr;
   layout_.ClearChannel();
   if (player_.PlayGraph()) player_.Stop();
   player_.SeekTo(0);

@@ -1,16 +1,21 @@
-// RecordingSession: the recording in the player. It opens a recording into the engine, shows its
-// name, carries out the channel views and the rear image flips, captures the current images to
-// JPEG files and closes the recording; it tells the others when a recording opened or closed.
+// RecordingSession: the recording in the player. It opens a recording into the engine (reading
+// the file on a worker, so a slow card or a damaged file never stops the window), shows its name,
+// carries out the channel views and the rear image flips, captures the current images to JPEG
+// files and closes the recording; it tells the others when a recording opened or closed.
 #pragma once
 
 #include "playerstates.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class CControlTopDlg;
+class JobRunner;
 class CSovSkinButton;
 class CSovStaticTrans;
 class CVideoPlayer;
@@ -37,8 +42,14 @@ class RecordingSession : public QObject {
   // Whether recordings are listed from a card or a folder; flips and capture need a listing.
   void SetListingActive(std::function<bool()> listingActive) { listingActive_ = std::move(listingActive); }
 
-  // Opens path into the engine and shows it; false (and openFailed) when it cannot be played.
-  bool OpenRecording(const QString& path);
+  // Closes the recording in the player and opens path in its place. The file is read on a worker
+  // thread with the busy cursor shown; then, on this thread and in one step, the recording is
+  // shown, recordingOpened is emitted and `opened` runs. When it cannot be played, openFailed is
+  // emitted instead. A new open, or Close, before that supersedes this one: nothing of it is
+  // shown then.
+  void OpenRecording(const QString& path, std::function<void()> opened = {});
+  // An open was asked for and has not ended yet.
+  bool IsOpening() const;
   // Stops and closes the engine, forgets the channel view and empties the file name.
   void Close();
 
@@ -71,6 +82,12 @@ class RecordingSession : public QObject {
   void openFailed(const QString& path);
 
  private:
+  // The file was read: the graph is built, and its first pictures are awaited without blocking.
+  void Built(const QString& path, std::function<void()> opened, bool built);
+  void WatchCue();
+  // The opened recording in the window.
+  void FinishOpen(const QString& path, const std::function<void()>& opened);
+  void ShowBusy(bool busy);
   void ToggleRearFlip(quint8& flag, int parameter);
   // The one place each twin is written: the window's control and the top bar's.
   void ShowFileName(const QString& name);
@@ -84,6 +101,13 @@ class RecordingSession : public QObject {
   std::function<bool()> listingActive_;
   QPointer<CControlTopDlg> topBar_;
 
+  std::unique_ptr<JobRunner> opener_;
+  // The last stage of an open: its first pictures on their way from the decoders.
+  QTimer cueWatch_;
+  QElapsedTimer cueing_;
+  QString cuePath_;
+  std::function<void()> cueOpened_;
+  bool busyCursorShown_ = false;
   QString loadedPath_;
   quint8 flipVertical_ = 0;
   quint8 flipHorizontal_ = 0;

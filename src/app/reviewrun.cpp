@@ -2,6 +2,7 @@
 
 #include "cmapview.h"
 #include "recordinglists.h"
+#include "recordingsession.h"
 #include "tavroplayerdlg.h"
 #include "telemetrycontroller.h"
 #include "videoplayer.h"
@@ -48,19 +49,37 @@ void ReviewRun::Start() {
 }
 
 void ReviewRun::PlayFirst() {
+  // Each recording is read on a worker: what follows waits for it to have opened, or for the
+  // walk through the list to have ended without one.
+  connect(&window_.Session(), &RecordingSession::recordingOpened, this, &ReviewRun::Opened);
+  connect(&window_.Session(), &RecordingSession::recordingClosed, this, &ReviewRun::Played);
+  window_.PlayNext();
+}
+
+void ReviewRun::Opened() {
   const bool wantsBoth = !options_.view.isEmpty() && options_.view != QLatin1String("front");
-  do {
-    window_.PlayNext();
-  } while (wantsBoth && window_.CurrentIndex() >= 0 && window_.Player().VideoStreamCount() < 2);
-  if (options_.extended) window_.OnExtend();
-  if (options_.view == QLatin1String("rear")) window_.OnViewRear();
-  else if (options_.view == QLatin1String("both")) window_.OnViewBoth();
+  if (wantsBoth && window_.Player().VideoStreamCount() < 2) {
+    // Queued: the open that told this is not over yet.
+    QMetaObject::invokeMethod(&window_, &CTavroPlayerDlg::PlayNext, Qt::QueuedConnection);
+    return;
+  }
   if (!options_.map.isEmpty() && window_.Telemetry()) {
     // The load this open started reports to this thread, so it cannot have finished yet.
     connect(window_.Telemetry(), &TelemetryController::telemetryLoaded, this, &ReviewRun::ShowMap,
             Qt::SingleShotConnection);
     QTimer::singleShot(kMapGiveUpMs, this, &ReviewRun::MapSettled);
   }
+  // The rest once the recording plays.
+  QMetaObject::invokeMethod(this, &ReviewRun::Played, Qt::QueuedConnection);
+}
+
+void ReviewRun::Played() {
+  disconnect(&window_.Session(), nullptr, this, nullptr);
+  if (played_) return;
+  played_ = true;
+  if (options_.extended) window_.OnExtend();
+  if (options_.view == QLatin1String("rear")) window_.OnViewRear();
+  else if (options_.view == QLatin1String("both")) window_.OnViewBoth();
   if (!options_.screenshot.isEmpty())
     QTimer::singleShot(kScreenshotAfterPlayMs, this, &ReviewRun::ScreenshotDue);
 }

@@ -18,6 +18,10 @@ class ReviewRun : public QObject {
 
  private:
   void PlayFirst();
+  // A recording opened: the one to show, or one to pass over.
+  void Opened();
+  // The recording to show plays, or the list ended without one.
+  void Played();
   void ShowMap();
   void MapSettled();
   void ScreenshotDue();
@@ -28,4 +32,5 @@ class ReviewRun : public QObject {
   // The picture waits for its time and for the map (when one was asked for) to have drawn.
   bool screenshotDue_ = false;
   bool mapSettled_ = true;
+  bool played_ = false;
 };

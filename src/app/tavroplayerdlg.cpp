@@ -395,7 +395,7 @@ void CTavroPlayerDlg::OnSliderScroll(int sliderId, int code, int position) {
   transport_->OnSliderScroll(sliderId, code, position);
 }
 
-bool CTavroPlayerDlg::OpenRecording(const QString& path) { return session_->OpenRecording(path); }
+void CTavroPlayerDlg::OpenRecording(const QString& path) { session_->OpenRecording(path); }
 void CTavroPlayerDlg::OnViewFront() { session_->OnViewFront(); }
 void CTavroPlayerDlg::OnViewRear() { session_->OnViewRear(); }
 void CTavroPlayerDlg::OnViewBoth() { session_->OnViewBoth(); }

@@ -70,7 +70,8 @@ class CTavroPlayerDlg : public QDialog, public PanelHost {
   void OnSliderScroll(int sliderId, int code, int position);
 
   // ---- The recording in the player ----
-  bool OpenRecording(const QString& path);
+  // Opens on a worker and plays nothing by itself (see RecordingSession::OpenRecording).
+  void OpenRecording(const QString& path);
   void OnViewFront() override;
   void OnViewRear() override;
   void OnViewBoth() override;
@@ -123,6 +124,7 @@ class CTavroPlayerDlg : public QDialog, public PanelHost {
   CConfigListCtrl* PanelList() const;
   CVideoPlayer& Player() const { return *player_; }
   RecordingLists& Lists() const { return *lists_; }
+  RecordingSession& Session() const { return *session_; }
   RecordingModel& Rows() const;
   PlayerDialogs& DialogHooks() { return dialogs_; }
   bool TimerRunning() const;

@@ -140,6 +140,8 @@ void TransportController::OnRecordingOpened(qint64 durationMs) {
 }
 
 void TransportController::PlayPause() {
+  // The recording being opened plays once it is open: every open is followed by play.
+  if (session_.IsOpening()) return;
   const PlayState state = StateOf(player_);
   if (state == PlayState::Paused) {
     SetPlayLook(true);
@@ -154,25 +156,33 @@ void TransportController::PlayPause() {
     if (row < 0) return;
     if (row != lists_.CurrentIndex()) {
       lists_.SetCurrent(row);
-      if (!session_.OpenRecording(lists_.PathOf(row))) return;
+      session_.OpenRecording(lists_.PathOf(row), [this] { PlayOpened(); });
+    } else {
+      StartPlaying();
     }
-    player_.Play();
-    timer_.start(kPositionTimerMs, this);
-    SetPlayLook(true);
-    SetDuration(player_.GetDurationMs());
-    if (player_.PlayGraph()) player_.SetBrightness(controls_.brightness->GetPos());
-    layout_.UpdateControlStates(Opened);
   }
   lists_.UpdateLists();
 }
 
-bool TransportController::OpenAndPlay(int row) {
+void TransportController::StartPlaying() {
+  player_.Play();
+  timer_.start(kPositionTimerMs, this);
+  SetPlayLook(true);
+  SetDuration(player_.GetDurationMs());
+  if (player_.PlayGraph()) player_.SetBrightness(controls_.brightness->GetPos());
+  layout_.UpdateControlStates(Opened);
+}
+
+void TransportController::PlayOpened() {
+  StartPlaying();
+  lists_.UpdateLists();
+}
+
+void TransportController::OpenAndPlay(int row) {
   const QString path = lists_.PathOf(row);
-  if (path.isEmpty()) return false;
+  if (path.isEmpty()) return;
   lists_.SelectAndRevealInBoth(row);
-  if (!session_.OpenRecording(path)) return false;
-  PlayPause();
-  return true;
+  session_.OpenRecording(path, [this] { PlayOpened(); });
 }
 
 void TransportController::PlayPrevious() {
@@ -197,10 +207,11 @@ void TransportController::PlayRow(int row) {
   const QString path = lists_.PathOf(row);
   if (path.isEmpty()) return;
   lists_.SetCurrent(row);
-  if (!session_.OpenRecording(path)) return;
-  // Both lists: the play command that follows starts the main list's selected row.
-  lists_.SelectInBoth(row);
-  PlayPause();
+  session_.OpenRecording(path, [this] {
+    // Its row may have moved meanwhile (a rescan), or be hidden by a filter (-1).
+    if (lists_.CurrentIndex() >= 0) lists_.SelectInBoth(lists_.CurrentIndex());
+    PlayOpened();
+  });
 }
 
 void TransportController::OnOpenFailed(const QString& path) {

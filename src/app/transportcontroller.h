@@ -81,7 +81,11 @@ class TransportController : public QObject {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  bool OpenAndPlay(int row);
+  void OpenAndPlay(int row);
+  // Playback of the recording just opened (or opened and stopped) starts.
+  void StartPlaying();
+  // What follows every open the user asked for: the recording plays, and the lists show it.
+  void PlayOpened();
   void OnRecordingOpened(qint64 durationMs);
   void OnOpenFailed(const QString& path);
   void TellSkipped();

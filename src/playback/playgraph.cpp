@@ -7,6 +7,7 @@
 #include "graph/videodecoder.h"
 #include "graph/telemetryreader.h"
 #include "graphutils.h"
+#include "preparedrecording.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -59,22 +60,28 @@ CPlayGraph::CPlayGraph(ComponentFactory& factory, AudioOutput* audio, int mode, 
 
 CPlayGraph::~CPlayGraph() { Teardown(); }
 
-int32_t CPlayGraph::Build(const QString& path) {
+int32_t CPlayGraph::Build(const QString& path) { return Build(PrepareRecording(factory_, path)); }
+
+int32_t CPlayGraph::Build(std::shared_ptr<PreparedRecording> prepared) {
   if (graph_) Teardown();
   if (fileSource_) fileSource_.reset();
-  filePath_ = path;
+  if (!prepared) return hr::Pointer;
+  filePath_ = prepared->path;
 
   graph_ = factory_.CreateAs<Graph>(clsid::FilterGraph);
   if (!graph_) return hr::ClassNotRegistered;
   graph_->SetUnthrottled(unthrottled_);
-  int32_t r = AddFilterByClsid(graph_.get(), factory_, clsid::AsyncReader, QStringLiteral("File Source"), &fileSource_);
+  if (cueWait_) graph_->SetCueTimeout(*cueWait_);
+  if (hr::Failed(prepared->result)) return prepared->result;
+  int32_t r = graph_->AddFilter(prepared->fileSource, QStringLiteral("File Source"));
   if (hr::Failed(r)) return r;
-  auto* source = Query<IFileSourceFilter>(fileSource_.get());
-  if (!source) return hr::NoInterface;
-  r = source->Load(path);
-  if (hr::Failed(r) || r == hr::InvalidFileFormat) return hr::Failed(r) ? r : hr::Fail;
-  r = AddFilterByClsid(graph_.get(), factory_, clsid::AviSplitter, QStringLiteral("Splitter"), &splitter_);
+  fileSource_ = prepared->fileSource;
+  r = graph_->AddFilter(prepared->splitter, QStringLiteral("Splitter"));
   if (hr::Failed(r)) return r;
+  splitter_ = prepared->splitter;
+  // The graph holds them now; a prepared recording is built once.
+  prepared->fileSource.reset();
+  prepared->splitter.reset();
   const int32_t connected = ConnectFilters(graph_.get(), fileSource_.get(), splitter_.get());
   if (hr::Failed(connected)) return connected;
   videoStreamCount_ = CountVideoStreams(splitter_.get());

@@ -2,7 +2,7 @@
 // two video streams (front camera to the front window, rear camera to the rear window, audio to
 // the audio renderer), cues it so the first pictures show, drives it (run, pause, stop, seek,
 // rate, the rear flips) and takes it down again. UI thread only, except the telemetry reader
-// member, which CVideoPlayer guards.
+// member, which CVideoPlayer guards; the file's reading may come ready-made (PreparedRecording).
 #pragma once
 
 #include "graph/graph.h"
@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@ class ComponentFactory;
 class Filter;
 class TelemetryReader;
 class QPainter;
+struct PreparedRecording;
 
 enum class PlayState { Running = 0, Paused = 1, Stopped = 2, Empty = 3 };
 
@@ -36,6 +39,8 @@ class CPlayGraph {
   // still counts as successful, nothing is shown). A camera whose stream no decoder takes
   // leaves the other one playing in its own window and shows the "no video" picture.
   int32_t Build(const QString& path);
+  // The same with the file's reading done already (see PreparedRecording), which is given up.
+  int32_t Build(std::shared_ptr<PreparedRecording> prepared);
   void Teardown();
 
   // Engine operations; see CVideoPlayer for their contracts.
@@ -78,6 +83,10 @@ class CPlayGraph {
   std::vector<QString> FilterNames() const;
   std::vector<Graph::Connection> Connections() const;
 
+  // How long the next build waits for the first pictures (see Graph::SetCueTimeout).
+  void SetCueWait(std::chrono::milliseconds wait) { cueWait_ = wait; }
+  // The first pictures since the build or the last seek are shown (or their streams ended).
+  bool Cued() const { return graph_ && graph_->Cued(); }
   // For throughput measurements: the next build's renderers take every frame at once.
   void SetUnthrottled(bool unthrottled) { unthrottled_ = unthrottled; }
 
@@ -126,6 +135,7 @@ class CPlayGraph {
   QString filePath_;
   int nativeWidth_ = 0, nativeHeight_ = 0;  // read at build; nothing uses them
   bool unthrottled_ = false;
+  std::optional<std::chrono::milliseconds> cueWait_;
   QImage noVideoPicture_;
   bool undecodable_[2] = {false, false};
   std::unique_ptr<QObject> noVideoPainters_[2];  // paint noVideoPicture_ over an undecodable camera's window

@@ -3,6 +3,7 @@
 #include "audiooutput.h"
 #include "componentfactory.h"
 #include "graph/telemetryreader.h"
+#include "preparedrecording.h"
 #include "registry.h"
 
 CVideoPlayer::CVideoPlayer(ComponentFactory& factory, AudioOutput* audio) : factory_(factory), audio_(audio) {
@@ -43,6 +44,11 @@ int CVideoPlayer::CheckFilters() const {
 
 bool CVideoPlayer::Open(const QString& path) {
   if (!frontWindow_ || path.isEmpty()) return false;
+  return Open(PrepareRecording(factory_, path));
+}
+
+bool CVideoPlayer::Open(std::shared_ptr<PreparedRecording> prepared, std::chrono::milliseconds cueWait) {
+  if (!frontWindow_ || !prepared || prepared->path.isEmpty()) return false;
   if (playGraph_) {
     playGraph_->Stop();
     playGraph_->SeekTo(0);
@@ -51,7 +57,8 @@ bool CVideoPlayer::Open(const QString& path) {
   ReplacePlayGraph(std::make_unique<CPlayGraph>(factory_, audio_, mode_, frontWindow_, rearWindow_));
   playGraph_->SetUnthrottled(unthrottled_);
   playGraph_->SetNoVideoPicture(noVideoPicture_);
-  if (hr::Succeeded(playGraph_->Build(path))) return true;
+  playGraph_->SetCueWait(cueWait);
+  if (hr::Succeeded(playGraph_->Build(std::move(prepared)))) return true;
   Close();
   return false;
 }

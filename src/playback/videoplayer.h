@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,7 @@ class AudioOutput;
 class ComponentFactory;
 class QPainter;
 class TelemetryReader;
+struct PreparedRecording;
 
 class CVideoPlayer {
  public:
@@ -34,6 +36,14 @@ class CVideoPlayer {
   // True when a graph was built and cued (state Stopped, first pictures shown). False before
   // Attach, for an empty path, or when the file cannot be played; then no play graph is left.
   bool Open(const QString& path);
+  // The same for a recording whose file was read already, on another thread (PrepareRecording
+  // with Components()): what is left to do here reads nothing from the file.
+  // `cueWait` bounds how long this waits for the first pictures; with less than they take, they
+  // show when they come and Cued() tells when they have.
+  bool Open(std::shared_ptr<PreparedRecording> prepared,
+            std::chrono::milliseconds cueWait = std::chrono::milliseconds(250));
+  // The open recording's first pictures since the open or the last seek are shown.
+  bool Cued() const { return playGraph_ && playGraph_->Cued(); }
   void Close();
 
   // Transport. Without a play graph: Play true, Pause E_FAIL, Stop VFW_E_WRONG_STATE, SeekTo true,

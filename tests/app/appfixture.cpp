@@ -3,6 +3,7 @@
 #include "components.h"
 #include "platformservices.h"
 #include "recordinglists.h"
+#include "recordingsession.h"
 #include "registry.h"
 #include "stringtable.h"
 #include "testenvironment.h"
@@ -58,6 +59,14 @@ bool MainWindowFixture::Listed(const std::function<void()>& command) {
   command();
   // A bound for failures only: the wait ends when the rows are in.
   return QTest::qWaitFor([&] { return !replaced.isEmpty(); }, 60000);
+}
+
+bool MainWindowFixture::Opened(const std::function<void()>& command) {
+  QSignalSpy opened(&window->Session(), &RecordingSession::recordingOpened);
+  QSignalSpy failed(&window->Session(), &RecordingSession::openFailed);
+  command();
+  // A bound for failures only; what follows the open runs in the same step as the signal.
+  return QTest::qWaitFor([&] { return !opened.isEmpty() || !failed.isEmpty(); }, 60000) && !opened.isEmpty();
 }
 
 QString SampleCard() {

@@ -34,6 +34,10 @@ struct MainWindowFixture {
   // threads, and their rows replace the lists' in one step together with what follows the scan.
   // False when no rows arrive.
   bool Listed(const std::function<void()>& command);
+  // Runs command and waits until the recording it opens is in the player (and, for the commands
+  // that play, playing): the file is read on a worker thread. False when the open failed (the
+  // walk to the next recording may go on) or nothing was opened.
+  bool Opened(const std::function<void()>& command);
 
   QTemporaryDir registryDir;
   PlatformServices* services = nullptr;

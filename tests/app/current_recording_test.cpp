@@ -8,6 +8,7 @@
 #include "maincontrols.h"
 #include "playgraph.h"
 #include "recordinglists.h"
+#include "recordingsession.h"
 #include "resourceids.h"
 #include "skinbutton.h"
 #include "statictrans.h"
@@ -57,7 +58,7 @@ TEST(CurrentRecording, AFilterThatHidesThePlayingRecordingKeepsItsPlaceAndItsPro
   ASSERT_EQ(c.names.size(), 12);
   const QString playing = "20261210_102852_EVT_2R.AVI";
   const int row = int(c.names.indexOf(playing));
-  c.f.window->PlayRow(row);
+  ASSERT_TRUE(c.f.Opened([&] { c.f.window->PlayRow(row); }));
   ASSERT_TRUE(c.Playing());
   ASSERT_EQ(c.f.window->CurrentIndex(), row);
 
@@ -80,11 +81,13 @@ TEST(CurrentRecording, AFilterThatHidesThePlayingRecordingKeepsItsPlaceAndItsPro
   } steps[] = {{true, "20261210_114318_NOR_1F.AVI"}, {false, "20261209_095139_NOR_1F.MP4"}};
   for (const auto& step : steps) {
     ASSERT_TRUE(c.f.Listed([&] { c.f.window->OnTypeFilter(CTavroPlayerDlg::TypeAll); }));
-    c.f.window->PlayRow(row);
+    ASSERT_TRUE(c.f.Opened([&] { c.f.window->PlayRow(row); }));
     ASSERT_TRUE(c.f.Listed([&] { c.f.window->OnTypeFilter(CTavroPlayerDlg::TypeNormal); }));
     ASSERT_EQ(c.f.window->CurrentIndex(), -1);
-    if (step.next) c.f.window->PlayNext();
-    else c.f.window->PlayPrevious();
+    ASSERT_TRUE(c.f.Opened([&] {
+      if (step.next) c.f.window->PlayNext();
+      else c.f.window->PlayPrevious();
+    }));
     EXPECT_EQ(c.LoadedName(), QString(step.expected)) << (step.next ? "next" : "previous");
     EXPECT_TRUE(c.Playing());
     EXPECT_EQ(c.f.window->RecordingList()->GetItemText(c.f.window->CurrentIndex(), 0), QString(step.expected));
@@ -115,7 +118,11 @@ TEST(CurrentRecording, ARunOfUnplayableRecordingsIsWalkedFromTheEventLoopAndTold
     // The walk goes on after the command returned: nothing of it nests in the call.
     EXPECT_LT(f.window->CurrentIndex(), broken - 1);
     if (c.playableAtTheEnd) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->CurrentIndex() == broken && f.window->Player().PlayGraph(); }, 60000));
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            return f.window->CurrentIndex() == broken && f.window->Player().PlayGraph() && !f.window->Session().IsOpening();
+          },
+          60000));
       EXPECT_EQ(f.window->Player().PlayGraph()->State(), PlayState::Running);
     } else {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 60000));
@@ -132,7 +139,7 @@ TEST(CurrentRecording, ARunOfUnplayableRecordingsIsWalkedFromTheEventLoopAndTold
 TEST(CurrentRecording, DraggingThePositionWhilePausedSeeksToTheNotifiedPosition) {
   ASSERT_FALSE(SampleCard().isEmpty()) << "the sample card fixture did not run";
   CopiedCard c;
-  c.f.window->PlayRow(0);
+  ASSERT_TRUE(c.f.Opened([&] { c.f.window->PlayRow(0); }));
   ASSERT_TRUE(c.Playing());
   c.f.window->PlayPause();
   // A tick between the move and its notice put the thumb back at the old position.
@@ -147,7 +154,7 @@ TEST(CurrentRecording, RemovingTheCardWhilePlayingInTheExtendedViewReturnsToTheN
   CopiedCard c;
   CTavroPlayerDlg& w = *c.f.window;
   w.show();
-  w.PlayRow(0);
+  ASSERT_TRUE(c.f.Opened([&] { w.PlayRow(0); }));
   ASSERT_TRUE(c.Playing());
   w.OnExtend();
   ASSERT_EQ(w.CurrentViewMode(), CTavroPlayerDlg::ViewExtended);

@@ -40,7 +40,7 @@ TEST(DamagedRecordings, AFrontHeaderOfDecadesPerFrameEndsAndTheNextRecordingPlay
   MainWindowFixture f;
   ASSERT_TRUE(f.window->OnInitDialog());
   ASSERT_TRUE(f.Listed([&] { f.window->ListFolderMode(folder.dir.path()); }));
-  f.window->PlayRow(0);
+  ASSERT_TRUE(f.Opened([&] { f.window->PlayRow(0); }));
   ASSERT_EQ(f.window->CurrentIndex(), 0);
   EXPECT_EQ(f.window->Label(ids::IDC_DURATION_LABEL)->GetWindowText(), QString("00:00:02"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->CurrentIndex() == 1; }, 20000));
@@ -56,7 +56,7 @@ TEST(DamagedRecordings, AFrontCameraNoDecoderTakesIsNamedAndTheRearPlays) {
   MainWindowFixture f;
   ASSERT_TRUE(f.window->OnInitDialog());
   ASSERT_TRUE(f.Listed([&] { f.window->ListFolderMode(folder.dir.path()); }));
-  f.window->PlayRow(0);
+  ASSERT_TRUE(f.Opened([&] { f.window->PlayRow(0); }));
   ASSERT_EQ(f.window->CurrentIndex(), 0);
   CVideoPlayer& player = f.window->Player();
   ASSERT_TRUE(player.PlayGraph());
@@ -77,7 +77,7 @@ TEST(DamagedRecordings, AFrontCameraNoDecoderTakesIsNamedAndTheRearPlays) {
                 std::abs(shown.pixelColor(middle).blue() - expected.blue()),
             24);
   // A recording whose cameras both decode tells nothing.
-  f.window->PlayRow(1);
+  ASSERT_TRUE(f.Opened([&] { f.window->PlayRow(1); }));
   EXPECT_FALSE(player.CameraUndecodable(0));
   EXPECT_EQ(f.notices.size(), 1);
 }

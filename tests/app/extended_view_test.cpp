@@ -50,8 +50,7 @@ struct ExtendedWindow {
   // The first row with the given number of cameras, playing.
   void PlayWithCameras(int cameras) {
     for (int row = 0; row < W().RecordingList()->GetItemCount(); ++row) {
-      W().PlayRow(row);
-      if (W().Player().VideoStreamCount() == cameras) return;
+      if (f.Opened([&] { W().PlayRow(row); }) && W().Player().VideoStreamCount() == cameras) return;
     }
     FAIL() << "no recording with " << cameras << " cameras";
   }
@@ -264,7 +263,7 @@ TEST(ExtendedView, ADoubleClickInThePanelPlaysThatRowOrTheNextPlayableOne) {
   ASSERT_EQ(w.RecordingList()->GetItemCount(), 3);
 
   // A playable row plays and is the current row in both lists.
-  w.PlayRowFromPanel(2);
+  ASSERT_TRUE(e.f.Opened([&] { w.PlayRowFromPanel(2); }));
   EXPECT_TRUE(e.Running());
   EXPECT_EQ(w.CurrentIndex(), 2);
   EXPECT_EQ(w.RecordingList()->GetFirstSelectedItem(), 2);
@@ -292,7 +291,7 @@ TEST(ExtendedView, EveryPanelButtonHasTheEffectOfTheWindowsCommand) {
   CTavroPlayerDlg& w = e.W();
   ASSERT_EQ(w.RecordingList()->GetItemCount(), 12);
   const int row = 1;  // 20261209_083713_EVT_2R.MP4: two cameras, with a row before it
-  w.PlayRow(row);
+  ASSERT_TRUE(e.f.Opened([&] { w.PlayRow(row); }));
   ASSERT_TRUE(e.Running());
   ASSERT_EQ(w.Player().VideoStreamCount(), 2);
   e.Extend();

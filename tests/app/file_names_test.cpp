@@ -90,7 +90,7 @@ TEST(FileNames, ANameThatIsNotUtf8PlaysCopiesAndDeletesItsOwnFile) {
   EXPECT_EQ(f.window->RecordingList()->GetItemText(row, 0), shown);
 
   // Plays: the engine opens the row's own bytes.
-  f.window->PlayRow(row);
+  ASSERT_TRUE(f.Opened([&] { f.window->PlayRow(row); }));
   ASSERT_TRUE(f.window->Player().PlayGraph());
   EXPECT_EQ(f.window->Player().PlayGraph()->State(), PlayState::Running);
   EXPECT_EQ(f.window->CurrentIndex(), row);

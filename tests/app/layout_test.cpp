@@ -140,7 +140,7 @@ TEST(Keys, TheWindowTakesItsKeysBeforeAnyControl) {
   ASSERT_TRUE(f.Listed([&] { EXPECT_TRUE(f.window->SelectDriveAndScan()); }));
   CTavroPlayerDlg& w = *f.window;
   w.show();
-  w.PlayRow(1);
+  ASSERT_TRUE(f.Opened([&] { w.PlayRow(1); }));
   CVideoPlayer& player = w.Player();
   ASSERT_TRUE(player.PlayGraph());
   auto state = [&] { return player.PlayGraph() ? player.PlayGraph()->State() : PlayState::Empty; };

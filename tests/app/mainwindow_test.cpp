@@ -7,6 +7,7 @@
 #include "playgraph.h"
 #include "recordinglists.h"
 #include "recordingmodel.h"
+#include "recordingsession.h"
 #include "registry.h"
 #include "resourceids.h"
 #include "skinbutton.h"
@@ -160,7 +161,7 @@ TEST(MainWindow, ControlStatesFollowTheRecordingLifecycleAndTheStreamCount) {
   };
   for (const Case& c : {Case{rows.oneCamera, opened}, Case{rows.twoCameras, opened + twoCameraOnly}}) {
     f.window->Lists().SetCurrent(c.row);
-    ASSERT_TRUE(f.window->OpenRecording(f.window->RecordingList()->GetItemText(c.row, 4)));
+    ASSERT_TRUE(f.Opened([&] { f.window->OpenRecording(f.window->RecordingList()->GetItemText(c.row, 4)); }));
     EXPECT_EQ(EnabledControls(*f.window), c.expected) << "row " << c.row;
   }
   f.window->StopAndReset();
@@ -216,7 +217,7 @@ TEST(Transport, PlaysOneRecordingAfterAnotherAndResetsAfterTheLast) {
   ASSERT_GE(count, 2);
 
   // Page Down with nothing loaded plays the first row; Page Up then does nothing.
-  f.window->PlayNext();
+  ASSERT_TRUE(f.Opened([&] { f.window->PlayNext(); }));
   EXPECT_EQ(f.window->CurrentIndex(), 0);
   EXPECT_TRUE(f.window->TimerRunning());
   EXPECT_EQ(f.window->Player().PlayGraph()->State(), PlayState::Running);
@@ -245,7 +246,7 @@ TEST(Transport, PlayPauseAppliesTheSpeedOnResumeAndRewindStopsAtZero) {
   ASSERT_TRUE(f.window->OnInitDialog());
   ListSampleCard(f);
   f.window->RecordingList()->SelectItem(0);
-  f.window->PlayPause();
+  ASSERT_TRUE(f.Opened([&] { f.window->PlayPause(); }));
   CVideoPlayer& player = f.window->Player();
   ASSERT_TRUE(player.PlayGraph());
   EXPECT_EQ(player.PlayGraph()->State(), PlayState::Running);
@@ -284,7 +285,9 @@ TEST(Transport, AnUnplayableRecordingIsSkippedWithANotice) {
   ASSERT_EQ(f.window->RecordingList()->GetItemCount(), 2);
   f.window->PlayRow(0);
   // The next recording is tried from the event loop.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->CurrentIndex() == 1 && f.window->Player().PlayGraph(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return f.window->CurrentIndex() == 1 && f.window->Player().PlayGraph() && !f.window->Session().IsOpening(); },
+      15000));
   EXPECT_EQ(f.window->Player().PlayGraph()->State(), PlayState::Running);
   ASSERT_EQ(f.notices.size(), 1);
   EXPECT_TRUE(f.notices.first().contains("20200101_000000_NOR_1F.AVI"));

@@ -54,7 +54,7 @@ bool OpenWithCameras(MainWindowFixture& f, int cameras) {
   CConfigListCtrl* list = f.window->RecordingList();
   for (int row = 0; row < list->GetItemCount(); ++row) {
     f.window->Lists().SetCurrent(row);
-    if (!f.window->OpenRecording(list->GetItemText(row, 4))) continue;
+    if (!f.Opened([&] { f.window->OpenRecording(list->GetItemText(row, 4)); })) continue;
     if (f.window->Player().PlayGraph()->VideoStreamCount() == cameras) return true;
   }
   return false;
@@ -116,7 +116,7 @@ TEST(PlaybackCommands, RearFlipsNeedAPlayingRecordingAndSurviveTheNextOpen) {
 
   // The next two-camera recording starts with the rear image as the user left it.
   const int row = f.window->CurrentIndex();
-  ASSERT_TRUE(f.window->OpenRecording(f.window->RecordingList()->GetItemText(row, 4)));
+  ASSERT_TRUE(f.Opened([&] { f.window->OpenRecording(f.window->RecordingList()->GetItemText(row, 4)); }));
   EXPECT_EQ(f.window->Player().PlayGraph()->Decoder(2)->GetParam(decoderparam::kFlipVertical), 1);
 }
 

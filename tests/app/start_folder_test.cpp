@@ -70,9 +70,10 @@ TEST(ReviewRun, PlaysTheFolderOnceItsRowsAreInHoweverLateTheyCome) {
   QTimer::singleShot(1500, f.window.get(), [&] { f.window->ListFolderMode(SampleCard()); });
 
   CTavroPlayerDlg& w = *f.window;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CurrentIndex() >= 0; }, 60000));
+  // The recordings are opened on a worker: the view switches once a two-camera one plays.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CurrentViewMode() == CTavroPlayerDlg::ViewExtended; }, 60000));
+  EXPECT_GE(w.CurrentIndex(), 0);
   EXPECT_EQ(w.Player().VideoStreamCount(), 2);
-  EXPECT_EQ(w.CurrentViewMode(), CTavroPlayerDlg::ViewExtended);
   EXPECT_EQ(w.CurrentChannelView(), ChannelBoth);
   // The listing's own last step must not have closed what the review opened.
   EXPECT_EQ(w.CurrentControlState(), CTavroPlayerDlg::Opened);

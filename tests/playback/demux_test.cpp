@@ -6,6 +6,7 @@
 #include "playertestfixture.h"
 
 #include "graph/telemetryreader.h"
+#include "preparedrecording.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <cstring>
 #include <functional>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -155,6 +158,38 @@ TEST_F(PlayerFixture, AZeroFilledTailNeitherHoldsTheOpenNorTheEndNorTheClose) {
     timer.restart();
     player_->Close();
     EXPECT_LT(timer.elapsed(), kPromptMs) << "close " << qPrintable(path);
+  }
+}
+
+// The window's opens read the file on a worker: what that thread prepared builds the same graph
+// here without a wait for the first pictures, which show when they come; a stop given while the
+// container is read fails the open and leaves no graph.
+TEST_F(PlayerFixture, ARecordingPreparedOnAnotherThreadOpensWithoutWaitingAndAStopFailsIt) {
+  RecordingSettings tail = BaseSettings();
+  tail.zeroTailBytes = kZeroTail;
+  const QString paths[] = {playbacktest::Path("two.avi"), PathFor("zero_tail.avi", tail)};
+  for (const QString& path : paths) {
+    ASSERT_TRUE(player_->Open(path)) << qPrintable(path);
+    const uint64_t duration = player_->GetDurationMs();
+    const std::vector<QString> filters = player_->PlayGraph()->FilterNames();
+    player_->Close();
+
+    std::shared_ptr<PreparedRecording> prepared;
+    std::thread([&] { prepared = PrepareRecording(player_->Components(), path); }).join();
+    ASSERT_TRUE(prepared && hr::Succeeded(prepared->result)) << qPrintable(path);
+    ASSERT_TRUE(player_->Open(prepared, std::chrono::milliseconds(0))) << qPrintable(path);
+    EXPECT_EQ(player_->GetDurationMs(), duration) << qPrintable(path);
+    EXPECT_EQ(player_->PlayGraph()->FilterNames(), filters) << qPrintable(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->Cued(); }, 10000)) << qPrintable(path);
+    EXPECT_TRUE(ShowsFrame(front_.get(), 0)) << qPrintable(path);
+    EXPECT_TRUE(ShowsFrame(rear_.get(), 0)) << qPrintable(path);
+
+    std::stop_source stop;
+    stop.request_stop();
+    prepared = PrepareRecording(player_->Components(), path, stop.get_token());
+    EXPECT_TRUE(hr::Failed(prepared->result)) << qPrintable(path);
+    EXPECT_FALSE(player_->Open(prepared)) << qPrintable(path);
+    EXPECT_FALSE(player_->PlayGraph()) << qPrintable(path);
   }
 }
 

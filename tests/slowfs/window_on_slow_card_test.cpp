@@ -10,8 +10,10 @@
 #include "fakecard.h"
 #include "informationdlg.h"
 #include "recordinglists.h"
+#include "recordingsession.h"
 #include "resourceids.h"
 #include "skinbutton.h"
+#include "videoplayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -209,6 +211,87 @@ TEST(SlowCard, TheWindowAnswersWhileTheScanWaitsAndTheRowsArriveInOneStep) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(slowfs_ui_calls(), 0);
   EXPECT_FALSE(c.gate->TimedOut());
+}
+
+// Opening a recording reads the card: the file's open waits at the gate on a worker while the
+// window answers with the busy cursor. Released, the recording plays; stopped or replaced by
+// another open meanwhile, nothing of the held open is ever shown.
+TEST(SlowCard, TheWindowAnswersWhileARecordingOpensAndWhatSupersedesTheOpenWins) {
+  ASSERT_FALSE(SampleCard().isEmpty()) << "the sample card fixture did not run";
+  const QStringList real = QDir(SampleCard() + "/Recordings").entryList({"*_2R.AVI"}, QDir::Files, QDir::Name);
+  ASSERT_GE(real.size(), 1);
+  enum class Then { Release, Stop, OpenAnother };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {{"released", Then::Release}, {"stopped meanwhile", Then::Stop}, {"another opened meanwhile", Then::OpenAnother}};
+  for (const auto& k : cases) {
+    SlowCard c;
+    // Sorted before the card's own files, which are no media: row 0 plays.
+    const QString recording = c.card.RecordingsPath() + "/20261209_070000_NOR_2R.AVI";
+    ASSERT_TRUE(QFile::copy(SampleCard() + "/Recordings/" + real.first(), recording));
+    ASSERT_TRUE(c.ListCard());
+    ASSERT_EQ(c.f.window->Lists().PathOf(0), recording);
+    CTavroPlayerDlg& w = *c.f.window;
+    QSignalSpy opened(&w.Session(), &RecordingSession::recordingOpened);
+    slowfs_watch(QFile::encodeName(c.card.Root()).constData());  // counts from here
+
+    c.gate->Hold();
+    w.PlayRow(0);
+    ASSERT_TRUE(c.WorkerHeld()) << k.what;
+    EXPECT_TRUE(w.Session().IsOpening()) << k.what;
+    EXPECT_TRUE(BusyCursorShown()) << k.what;
+    Liveness live(&w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Answered(); }, kWaitMs)) << k.what;
+    EXPECT_FALSE(w.Player().PlayGraph()) << k.what;
+    // Play while the open waits changes nothing: the recording plays once it is open.
+    w.PlayPause();
+    EXPECT_FALSE(w.Player().PlayGraph()) << k.what;
+    EXPECT_FALSE(w.TimerRunning()) << k.what;
+
+    QString other;
+    if (k.then == Then::Stop) {
+      w.StopAndReset();
+      EXPECT_FALSE(w.Session().IsOpening()) << k.what;
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr) << k.what;
+    } else if (k.then == Then::OpenAnother) {
+      QTemporaryDir pc;
+      other = pc.filePath("20261209_070100_NOR_2R.AVI");
+      ASSERT_TRUE(QFile::copy(SampleCard() + "/Recordings/" + real.first(), other));
+      w.OpenRecording(other);  // outside the watched card: it opens while the first still waits
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWaitMs)) << k.what;
+      EXPECT_EQ(w.Session().LoadedPath(), other) << k.what;
+    }
+    c.gate->Release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return slowfs_workers() == 0; }, kWaitMs)) << k.what;
+    if (k.then == Then::Release) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWaitMs)) << k.what;
+    }
+    QCoreApplication::processEvents();  // a dropped open's result, posted before its thread ended
+    EXPECT_EQ(opened.size(), k.then == Then::Stop ? 0 : 1) << k.what;
+    switch (k.then) {
+      case Then::Release:
+        ASSERT_TRUE(w.Player().PlayGraph()) << k.what;
+        EXPECT_EQ(w.Player().PlayGraph()->State(), PlayState::Running) << k.what;
+        EXPECT_EQ(w.Session().LoadedPath(), recording) << k.what;
+        EXPECT_EQ(w.CurrentIndex(), 0) << k.what;
+        EXPECT_EQ(w.CurrentControlState(), CTavroPlayerDlg::Opened) << k.what;
+        break;
+      case Then::Stop:
+        EXPECT_FALSE(w.Player().PlayGraph()) << k.what;
+        EXPECT_EQ(w.CurrentIndex(), -1) << k.what;
+        EXPECT_EQ(w.CurrentControlState(), CTavroPlayerDlg::Listed) << k.what;
+        break;
+      case Then::OpenAnother:
+        EXPECT_EQ(w.Session().LoadedPath(), other) << k.what;
+        break;
+    }
+    EXPECT_FALSE(w.Session().IsOpening()) << k.what;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << k.what;
+    EXPECT_FALSE(c.gate->TimedOut()) << k.what;
+    EXPECT_EQ(slowfs_ui_calls(), 0) << k.what;
+    w.StopAndReset();
+  }
 }
 
 TEST(SlowCard, ANewerListingOrTheCardsRemovalDropsAScanStillWaiting) {

@@ -85,6 +85,7 @@ class AudioRenderer : public QObject, public Filter, public IRenderer, public IB
   void Flush(Pin& input, int serial, MediaTime segmentStart) override;
 
   bool WaitUntilCued(std::chrono::steady_clock::time_point) override { return true; }
+  bool Cued() const override { return true; }
 
   int32_t put_Balance(long balance) override;
   int32_t get_Balance(long* balance) const override;

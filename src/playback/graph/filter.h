@@ -102,7 +102,8 @@ class Pin {
   MediaType connectionType_;
 };
 
-// Filters are created and connected on the UI thread. Once the graph streams, Receive runs on the
+// Filters are created and connected on the UI thread; a source's container may be read before
+// (IPreparableSource), on the opener's thread, with the filter not yet in any graph. Once the graph streams, Receive runs on the
 // upstream filter's streaming thread, everything else on the UI thread.
 class Filter : public Component {
  public:

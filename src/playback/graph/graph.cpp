@@ -28,7 +28,8 @@ const Intermediate kIntermediates[] = {
 };
 }  // namespace
 
-Graph::Graph(ComponentFactory& factory) : factory_(factory), stallWatch_(std::make_unique<QTimer>()) {
+Graph::Graph(ComponentFactory& factory)
+    : factory_(factory), cueTimeout_(kCueTimeout), stallWatch_(std::make_unique<QTimer>()) {
   stallWatch_->setInterval(kSeekStallCheckMs);
   QObject::connect(stallWatch_.get(), &QTimer::timeout, [this] { WatchHeldSeek(); });
 }
@@ -271,9 +272,21 @@ int32_t Graph::Stop() {
   return hr::Ok;
 }
 
+bool Graph::Cued() const {
+  for (const Entry& e : filters_) {
+    auto* renderer = Query<IRenderer>(e.filter.get());
+    if (!renderer) continue;
+    const std::vector<Pin*> pins = e.filter->Pins();
+    const bool connected =
+        std::any_of(pins.begin(), pins.end(), [](Pin* p) { return p->ConnectedTo() != nullptr; });
+    if (connected && !renderer->Cued()) return false;
+  }
+  return true;
+}
+
 int32_t Graph::StopWhenReady() {
   Pause();
-  const auto deadline = std::chrono::steady_clock::now() + kCueTimeout;
+  const auto deadline = std::chrono::steady_clock::now() + cueTimeout_;
   bool all = true;
   for (const Entry& e : filters_) {
     auto* renderer = Query<IRenderer>(e.filter.get());

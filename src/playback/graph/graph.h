@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class ComponentFactory;
@@ -45,6 +46,17 @@ class ISeekableSource {
   virtual std::optional<MediaTime> EndOfData() const { return std::nullopt; }
 };
 
+// A source that can read its container before it joins a graph, on any thread (one at a time):
+// what opening a file costs in reads then happens away from the window. Connected afterwards to
+// the same upstream filter, it reads nothing again.
+class IPreparableSource {
+ public:
+  virtual ~IPreparableSource() = default;
+  // Opens what `upstream` (a file source holding a loaded file) offers; S_OK, or the failure the
+  // connection would have met. Reading ends early, with a failure, once `stop` is requested.
+  virtual int32_t PrepareFrom(Filter& upstream, std::stop_token stop) = 0;
+};
+
 // The input of a filter that decodes what a seekable source delivers (the decoders). UI thread.
 class ISeekableInput {
  public:
@@ -67,6 +79,9 @@ class IRenderer {
   // Blocks until the renderer holds a sample of the current serial (or the end of its stream),
   // at most until `deadline`, and shows it. True when it did.
   virtual bool WaitUntilCued(std::chrono::steady_clock::time_point deadline) = 0;
+  // Whether it shows a picture of the current serial, or reached the end of its stream without
+  // one, already (UI thread; never waits).
+  virtual bool Cued() const = 0;
 };
 
 class Graph : public Component, public IMediaControl, public IMediaSeeking {
@@ -98,6 +113,11 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   int32_t Pause() override;
   int32_t Stop() override;
   int32_t StopWhenReady() override;
+  // How long StopWhenReady waits for the first pictures; 250 ms unless set. With less, the
+  // pictures show when they come, and Cued() tells when they have.
+  void SetCueTimeout(std::chrono::milliseconds timeout) { cueTimeout_ = timeout; }
+  // Every connected renderer shows its first picture since the last cue or seek (or has ended).
+  bool Cued() const;
   GraphState State() const override { return state_; }
 
   // IMediaSeeking. While running, a seek holds the clock at the target until every video
@@ -142,6 +162,7 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   GraphState state_ = GraphState::Stopped;
   bool streaming_ = false;
   bool unthrottled_ = false;
+  std::chrono::milliseconds cueTimeout_;
   int serial_ = 0;
   // Video renderers a seek while running still waits for before the clock goes on.
   int pendingCues_ = 0;

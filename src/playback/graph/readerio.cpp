@@ -22,7 +22,8 @@ AVIOContextUPtr ReaderIo::MakeContext() {
 }
 
 bool ReaderIo::Interrupted() const {
-  return aborted.load(std::memory_order_relaxed) || (deadline && std::chrono::steady_clock::now() > *deadline);
+  return aborted.load(std::memory_order_relaxed) || stop.stop_requested() ||
+         (deadline && std::chrono::steady_clock::now() > *deadline);
 }
 
 int ReaderIo::InterruptCallback(void* self) { return static_cast<ReaderIo*>(self)->Interrupted() ? 1 : 0; }

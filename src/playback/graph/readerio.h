@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class IAsyncReader;
@@ -37,6 +38,8 @@ class ReaderIo {
   // while the other one reads.
   int64_t length = 0;  // where reads end
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // The opener's: an open made away from the window is given up when nobody waits for it.
+  std::stop_token stop;
   std::vector<avi::Repair> repairs;
   // Set from any thread; reads fail once it is.
   std::atomic<bool> aborted{false};

@@ -17,8 +17,8 @@ constexpr MediaTime kEnoughDuration = std::chrono::seconds(1);
 // How long the demux thread sleeps when the queues are full before it looks again; consumers
 // free room at frame rate, so this costs no read-ahead.
 constexpr auto kFullPollInterval = std::chrono::milliseconds(10);
-// The open runs on the UI thread. A healthy recording opens in milliseconds; one that takes
-// longer is damaged in a way no amount of reading mends, and the window must not hang on it.
+// A healthy recording opens in milliseconds; one that takes longer is damaged in a way no amount
+// of reading mends, and the player must not wait on it.
 constexpr auto kOpenBudget = std::chrono::seconds(5);
 // When the headers do not say enough and the streams must be probed: the recorder's streams
 // show their parameters in their first frames, far inside these bounds.
@@ -82,18 +82,33 @@ int32_t Splitter::CompleteConnect(Pin& pin) {
   if (&pin != &input_) return hr::Ok;
   auto* reader = Query<IAsyncReader>(&input_.ConnectedTo()->Owner());
   if (!reader) return hr::NoInterface;
-  return OpenContainer(*reader, input_.ConnectionType().subtype);
+  const QByteArray& container = input_.ConnectionType().subtype;
+  if (format_ && reader_ == reader && containerName_ == container) return hr::Ok;  // prepared already
+  return OpenContainer(*reader, container);
+}
+
+int32_t Splitter::PrepareFrom(Filter& upstream, std::stop_token stop) {
+  if (input_.ConnectedTo()) return hr::WrongState;
+  auto* reader = Query<IAsyncReader>(&upstream);
+  if (!reader) return hr::NoInterface;
+  for (Pin* pin : upstream.Pins()) {
+    if (pin->Direction() != PinDirection::Output) continue;
+    for (const MediaType& type : pin->MediaTypes())
+      if (CheckInputType(input_, type) == hr::Ok) return OpenContainer(*reader, type.subtype, std::move(stop));
+  }
+  return hr::TypeNotAccepted;
 }
 
 void Splitter::BreakConnect(Pin& pin) {
   if (&pin == &input_) CloseContainer();
 }
 
-int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containerName) {
+int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containerName, std::stop_token stop) {
   CloseContainer();
   reader_ = &reader;
   ioState_ = std::make_unique<ReaderIo>(reader);
   ioState_->deadline = std::chrono::steady_clock::now() + kOpenBudget;
+  ioState_->stop = std::move(stop);
   ReaderIo& io = *ioState_;
   if (containerName == "avi") {
     aviLayout_ = avi::ReadLayout(reader, io.length, [&io] { return io.Interrupted(); });
@@ -136,7 +151,10 @@ int32_t Splitter::OpenContainer(IAsyncReader& reader, const QByteArray& containe
     return hr::InvalidFileFormat;
   }
   if (IsAvi(*format_)) IndexFromChunks();
+  // The open's bounds end with it: playing is stopped through Abort, not by the opener.
   io.deadline.reset();
+  io.stop = {};
+  containerName_ = containerName;
   ChooseStreams();
   SetTimes();
   ListKeyframes();
@@ -304,6 +322,7 @@ void Splitter::CloseContainer() {
   pinOfStream_.clear();
   seekOutput_ = -1;
   reader_ = nullptr;
+  containerName_.clear();
   fileStart_ = MediaTime(0);
   duration_ = MediaTime(0);
 }

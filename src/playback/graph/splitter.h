@@ -19,7 +19,7 @@
 
 class IAsyncReader;
 
-class Splitter : public Filter, public ISeekableSource {
+class Splitter : public Filter, public ISeekableSource, public IPreparableSource {
  public:
   Splitter();
   ~Splitter() override;
@@ -27,6 +27,7 @@ class Splitter : public Filter, public ISeekableSource {
   int32_t CheckInputType(const Pin& input, const MediaType& type) override;
   int32_t CompleteConnect(Pin& pin) override;
   void BreakConnect(Pin& pin) override;
+  int32_t PrepareFrom(Filter& upstream, std::stop_token stop) override;
 
   void StartStreaming(const StreamingContext& context) override;
   void Abort() override;
@@ -54,7 +55,7 @@ class Splitter : public Filter, public ISeekableSource {
     MediaTime target{0};
     int serial = 0;
   };
-  int32_t OpenContainer(IAsyncReader& reader, const QByteArray& containerName);
+  int32_t OpenContainer(IAsyncReader& reader, const QByteArray& containerName, std::stop_token stop = {});
   // AVI that libavformat found no index for: index entries from the chunks themselves.
   void IndexFromChunks();
   void ChooseStreams();
@@ -71,6 +72,7 @@ class Splitter : public Filter, public ISeekableSource {
   // Set while connecting (UI thread), read-only while streaming.
   Pin& input_;
   IAsyncReader* reader_ = nullptr;
+  QByteArray containerName_;  // of the open container
   std::unique_ptr<ReaderIo> ioState_;  // outlives io_
   AVIOContextUPtr io_;
   AVFormatContextUPtr format_;

@@ -60,6 +60,7 @@ class VideoRenderer : public QObject,
   void Flush(Pin& input, int serial, MediaTime segmentStart) override;
 
   bool WaitUntilCued(std::chrono::steady_clock::time_point deadline) override;
+  bool Cued() const override { return shownThisSerial_; }
 
   int32_t SetRenderingMode(RenderingMode mode) override;
   int32_t SetRenderingPrefs(int prefs) override;
