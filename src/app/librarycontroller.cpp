@@ -19,7 +19,6 @@
 #include "stringtable.h"
 #include "transportcontroller.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 
@@ -53,20 +52,12 @@ LibraryController::~LibraryController() {
   // Abort, join: nothing a worker found reaches the lists after this.
   scans_.reset();
   deletes_.reset();
-  if (busyCursorShown_) QApplication::restoreOverrideCursor();
 }
 
 bool LibraryController::IsBusy() const { return scans_->IsRunning() || deletes_->IsRunning(); }
 
 void LibraryController::UpdateBusyCursor() {
-  const bool busy = scans_ && deletes_ && IsBusy();
-  if (busy == busyCursorShown_) return;
-  busyCursorShown_ = busy;
-  // The busy arrow, not the hourglass: the window goes on answering meanwhile.
-  if (busy)
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-  else
-    QApplication::restoreOverrideCursor();
+  busyCursor_.Show(scans_ && deletes_ && IsBusy());
 }
 
 void LibraryController::SetFileListPanel(CControlFileListDlg* panel) {

@@ -5,6 +5,8 @@
 // replace the rows in one step on this thread, and whatever follows a scan runs after that.
 #pragma once
 
+#include "busycursor.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -126,5 +128,5 @@ class LibraryController : public QObject {
   // A card or folder was chosen: the control states become Listed once its rows are in, whichever
   // scan brings them.
   bool listedPending_ = false;
-  bool busyCursorShown_ = false;
+  BusyCursor busyCursor_;
 };

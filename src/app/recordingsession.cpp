@@ -14,7 +14,6 @@
 #include "statictrans.h"
 #include "videoplayer.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <optional>
@@ -45,7 +44,7 @@ RecordingSession::RecordingSession(CVideoPlayer& player, MainLayout& layout, Con
       dialogs_(dialogs),
       loadUiString_(std::move(loadUiString)),
       opener_(std::make_unique<JobRunner>()) {
-  connect(opener_.get(), &JobRunner::runningChanged, this, &RecordingSession::ShowBusy);
+  connect(opener_.get(), &JobRunner::runningChanged, this, [this](bool running) { busyCursor_.Show(running); });
   cueWatch_.setInterval(kCueLookMs);
   connect(&cueWatch_, &QTimer::timeout, this, &RecordingSession::WatchCue);
   // What the window shows where no picture is, also for a camera that cannot be decoded.
@@ -55,17 +54,6 @@ RecordingSession::RecordingSession(CVideoPlayer& player, MainLayout& layout, Con
 RecordingSession::~RecordingSession() {
   // Asks a file read still under way to stop and waits for it; nothing of it is shown.
   opener_.reset();
-  if (busyCursorShown_) QApplication::restoreOverrideCursor();
-}
-
-void RecordingSession::ShowBusy(bool busy) {
-  if (busy == busyCursorShown_) return;
-  busyCursorShown_ = busy;
-  // The busy arrow, not the hourglass: the window goes on answering meanwhile.
-  if (busy)
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-  else
-    QApplication::restoreOverrideCursor();
 }
 
 void RecordingSession::SetTopBar(CControlTopDlg* topBar) {

@@ -4,6 +4,7 @@
 // files and closes the recording; it tells the others when a recording opened or closed.
 #pragma once
 
+#include "busycursor.h"
 #include "playerstates.h"
 
 #include <QElapsedTimer>
@@ -87,7 +88,6 @@ class RecordingSession : public QObject {
   void WatchCue();
   // The opened recording in the window.
   void FinishOpen(const QString& path, const std::function<void()>& opened);
-  void ShowBusy(bool busy);
   void ToggleRearFlip(quint8& flag, int parameter);
   // The one place each twin is written: the window's control and the top bar's.
   void ShowFileName(const QString& name);
@@ -107,7 +107,7 @@ class RecordingSession : public QObject {
   QElapsedTimer cueing_;
   QString cuePath_;
   std::function<void()> cueOpened_;
-  bool busyCursorShown_ = false;
+  BusyCursor busyCursor_;
   QString loadedPath_;
   quint8 flipVertical_ = 0;
   quint8 flipHorizontal_ = 0;

@@ -272,30 +272,29 @@ int32_t Graph::Stop() {
   return hr::Ok;
 }
 
-bool Graph::Cued() const {
+std::vector<IRenderer*> Graph::ConnectedRenderers() const {
+  std::vector<IRenderer*> out;
   for (const Entry& e : filters_) {
     auto* renderer = Query<IRenderer>(e.filter.get());
     if (!renderer) continue;
     const std::vector<Pin*> pins = e.filter->Pins();
-    const bool connected =
-        std::any_of(pins.begin(), pins.end(), [](Pin* p) { return p->ConnectedTo() != nullptr; });
-    if (connected && !renderer->Cued()) return false;
+    if (std::any_of(pins.begin(), pins.end(), [](Pin* p) { return p->ConnectedTo() != nullptr; }))
+      out.push_back(renderer);
   }
-  return true;
+  return out;
+}
+
+bool Graph::Cued() const {
+  const std::vector<IRenderer*> renderers = ConnectedRenderers();
+  return std::all_of(renderers.begin(), renderers.end(), [](IRenderer* r) { return r->Cued(); });
 }
 
 int32_t Graph::StopWhenReady() {
   Pause();
   const auto deadline = std::chrono::steady_clock::now() + cueTimeout_;
   bool all = true;
-  for (const Entry& e : filters_) {
-    auto* renderer = Query<IRenderer>(e.filter.get());
-    if (!renderer) continue;
-    const std::vector<Pin*> pins = e.filter->Pins();
-    const bool connected =
-        std::any_of(pins.begin(), pins.end(), [](Pin* p) { return p->ConnectedTo() != nullptr; });
-    if (connected && !renderer->WaitUntilCued(deadline)) all = false;
-  }
+  for (IRenderer* renderer : ConnectedRenderers())
+    if (!renderer->WaitUntilCued(deadline)) all = false;
   state_ = GraphState::Stopped;
   return all ? hr::Ok : hr::False;
 }

@@ -146,6 +146,7 @@ class Graph : public Component, public IMediaControl, public IMediaSeeking {
   };
   void StartStreaming();
   void StopStreaming();
+  std::vector<IRenderer*> ConnectedRenderers() const;
   void NotifyClockChanged();
   void OnRendererCued();
   void HoldForCues();
