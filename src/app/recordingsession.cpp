@@ -84,6 +84,13 @@ int RecordingSession::StreamCount() const { return player_.VideoStreamCount(); }
 
 bool RecordingSession::IsOpening() const { return opener_->IsRunning() || cueWatch_.isActive(); }
 
+void RecordingSession::CancelOpen() {
+  opener_->Drop();
+  cueWatch_.stop();
+  cuePath_.clear();
+  cueOpened_ = nullptr;
+}
+
 void RecordingSession::OpenRecording(const QString& path, std::function<void()> opened) {
   // The recording that was in the player goes at once: what the window shows and does from now
   // on belongs to the one asked for.
@@ -121,6 +128,7 @@ void RecordingSession::Built(const QString& path, std::function<void()> opened, 
 void RecordingSession::WatchCue() {
   if (!player_.Cued() && !cueing_.hasExpired(kCueWaitMs)) return;
   cueWatch_.stop();
+  if (!player_.PlayGraph()) return;  // closed underneath meanwhile
   const QString path = std::move(cuePath_);
   const std::function<void()> opened = std::move(cueOpened_);
   cuePath_.clear();
@@ -155,9 +163,7 @@ void RecordingSession::FinishOpen(const QString& path, const std::function<void(
 }
 
 void RecordingSession::Close() {
-  opener_->Drop();
-  cueWatch_.stop();
-  cueOpened_ = nullptr;
+  CancelOpen();
   layout_.ClearChannel();
   if (player_.PlayGraph()) player_.Stop();
   player_.SeekTo(0);

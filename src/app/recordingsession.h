@@ -51,6 +51,8 @@ class RecordingSession : public QObject {
   void OpenRecording(const QString& path, std::function<void()> opened = {});
   // An open was asked for and has not ended yet.
   bool IsOpening() const;
+  // Gives up an open under way, leaving the rest as it is (the window is closing).
+  void CancelOpen();
   // Stops and closes the engine, forgets the channel view and empties the file name.
   void Close();
 

@@ -64,6 +64,7 @@ CTavroPlayerDlg::~CTavroPlayerDlg() {
 void CTavroPlayerDlg::StopEngine() {
   if (transport_) transport_->StopTimer();
   if (telemetry_) telemetry_->Shutdown();
+  if (session_) session_->CancelOpen();
   player_->Close();
 }
 
