@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace ids;
@@ -93,8 +94,8 @@ void RecordingSession::CancelOpen() {
 
 void RecordingSession::OpenRecording(const QString& path, std::function<void()> opened) {
   // The recording that was in the player goes at once: what the window shows and does from now
-  // on belongs to the one asked for.
-  cueWatch_.stop();
+  // on belongs to the one asked for, and an open still under way gives way to this one.
+  CancelOpen();
   if (player_.PlayGraph()) {
     player_.Stop();
     player_.SeekTo(0);
@@ -129,11 +130,7 @@ void RecordingSession::WatchCue() {
   if (!player_.Cued() && !cueing_.hasExpired(kCueWaitMs)) return;
   cueWatch_.stop();
   if (!player_.PlayGraph()) return;  // closed underneath meanwhile
-  const QString path = std::move(cuePath_);
-  const std::function<void()> opened = std::move(cueOpened_);
-  cuePath_.clear();
-  cueOpened_ = nullptr;
-  FinishOpen(path, opened);
+  FinishOpen(std::exchange(cuePath_, QString()), std::exchange(cueOpened_, nullptr));
 }
 
 void RecordingSession::FinishOpen(const QString& path, const std::function<void()>& opened) {
